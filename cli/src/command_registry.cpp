@@ -14,14 +14,15 @@ std::vector<CommandSpec>& registry() {
 
 void CommandRegistry::add(const CommandSpec& spec) {
   auto& commands = registry();
-  auto at = std::lower_bound(commands.begin(), commands.end(), spec,
-                             [](const CommandSpec& a, const CommandSpec& b) {
-                               return std::strcmp(a.name, b.name) < 0;
-                             });
+  auto at = std::lower_bound(
+      commands.begin(), commands.end(), spec,
+      [](const CommandSpec& a, const CommandSpec& b) { return std::strcmp(a.name, b.name) < 0; });
   commands.insert(at, spec);
 }
 
-const std::vector<CommandSpec>& CommandRegistry::all() { return registry(); }
+const std::vector<CommandSpec>& CommandRegistry::all() {
+  return registry();
+}
 
 const CommandSpec* CommandRegistry::find(const std::string& name) {
   for (const auto& spec : registry()) {

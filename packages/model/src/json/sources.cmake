@@ -1,0 +1,1 @@
+list(APPEND PACKAGE_SOURCES src/json/json_reader.cpp src/json/json_writer.cpp)
