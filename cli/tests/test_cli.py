@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""End-to-end checks of brisle-cli against an independent ZIP reader.
+
+Publications are built here with Python's zipfile, and the files brisle-cli
+writes are read back with it, so the container is checked by a reader that
+shares no code with ours.
+"""
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+CLI = None
+MEDIA_TYPE = "application/vnd.brisle.dtp"
+
+
+def minimal_document(**changes):
+    doc = {
+        "format": "brisle-dtp", "version": 2, "id": "doc_cli",
+        "meta": {"title": "CLI", "author": "", "lang": "en-GB",
+                 "created": "2026-01-01T00:00:00.000Z", "modified": "2026-01-01T00:00:00.000Z"},
+        "setup": {"paperId": "letter", "width": 612, "height": 792,
+                  "margins": {"top": 36, "bottom": 36, "inside": 36, "outside": 36},
+                  "columns": {"count": 1, "gutter": 12}, "bleed": 9, "facingPages": False,
+                  "baselineGrid": {"enabled": False, "start": 36, "increment": 14},
+                  "binding": "none", "bindingEdge": "left", "booklet": None},
+        "units": "in", "masters": [], "sections": [],
+        "pages": [{"id": "page_1", "masterId": None, "items": [], "guides": [],
+                   "suppressFolio": False}],
+        "stories": {}, "paragraphStyles": {}, "characterStyles": {},
+        "defaultParagraphStyleId": "ps_normal", "swatches": [], "assets": {},
+    }
+    doc.update(changes)
+    return doc
+
+
+def write_archive(path, entries):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, data in entries:
+            archive.writestr(name, data)
+
+
+def run(*args):
+    return subprocess.run([CLI, *args], capture_output=True, text=True, timeout=60)
+
+
+class CliTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+
+    def path(self, name):
+        return os.path.join(self.dir.name, name)
+
+    def test_info_summarises_a_publication(self):
+        doc = minimal_document(assets={"img_a": {"id": "img_a", "kind": "image",
+                                                 "mime": "image/png", "name": "a.png",
+                                                 "byteLength": 4}})
+        write_archive(self.path("a.bdtp"), [("mimetype", MEDIA_TYPE),
+                                            ("document.json", json.dumps(doc))])
+        result = run("info", self.path("a.bdtp"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("Pages: 1", result.stdout)
+        self.assertIn("Assets: 1", result.stdout)
+        self.assertIn('Missing asset data for "a.png".', result.stdout)
+
+    def test_refusals_go_to_stderr_with_a_failure_status(self):
+        cases = [
+            ([("document.json", json.dumps(minimal_document(pages=[])))],
+             "Document has no pages."),
+            ([("mimetype", MEDIA_TYPE + "\n"), ("document.json", "{}")], "Unknown file type."),
+            ([("mimetype", MEDIA_TYPE)], "Missing document.json."),
+        ]
+        for entries, message in cases:
+            with self.subTest(message=message):
+                write_archive(self.path("bad.bdtp"), entries)
+                result = run("info", self.path("bad.bdtp"))
+                self.assertNotEqual(result.returncode, 0)
+                self.assertEqual(result.stderr.strip(), message)
+        with open(self.path("junk.bdtp"), "wb") as junk:
+            junk.write(b"PK\x03\x04 not really")
+        result = run("info", self.path("junk.bdtp"))
+        self.assertEqual(result.stderr.strip(), "Not a Brisle DTP file (invalid ZIP container).")
+
+    def test_validate_writes_a_repaired_copy_readable_by_zipfile(self):
+        doc = minimal_document(stories=7)
+        doc["pages"][0]["items"] = [{"id": "shape_1", "type": "shape", "x": 0, "y": 0,
+                                     "width": 10, "height": 10, "rotation": 400,
+                                     "opacity": 1, "wrap": {"mode": "none", "offset": 0}}]
+        write_archive(self.path("in.bdtp"), [("document.json", json.dumps(doc))])
+        before = open(self.path("in.bdtp"), "rb").read()
+        result = run("validate", self.path("in.bdtp"), "-o", self.path("out.bdtp"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("2 invalid or out-of-range value(s)", result.stdout)
+        self.assertEqual(open(self.path("in.bdtp"), "rb").read(), before)
+
+        raw = open(self.path("out.bdtp"), "rb").read()
+        self.assertEqual(raw[30:38], b"mimetype")
+        self.assertEqual(raw[38:38 + len(MEDIA_TYPE)], MEDIA_TYPE.encode())
+        with zipfile.ZipFile(self.path("out.bdtp")) as archive:
+            self.assertIsNone(archive.testzip())
+            infos = archive.infolist()
+            self.assertEqual([i.filename for i in infos], ["mimetype", "document.json"])
+            self.assertEqual(infos[0].compress_type, zipfile.ZIP_STORED)
+            self.assertEqual(infos[1].compress_type, zipfile.ZIP_DEFLATED)
+            repaired = json.loads(archive.read("document.json"))
+        self.assertEqual(repaired["pages"][0]["items"][0]["rotation"], 360)
+        self.assertEqual(repaired["stories"], {})
+
+        # The repaired copy opens cleanly, and the input is never overwritten.
+        self.assertIn("OK", run("validate", self.path("out.bdtp")).stdout)
+        result = run("validate", self.path("in.bdtp"), "-o", self.path("in.bdtp"))
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(open(self.path("in.bdtp"), "rb").read(), before)
+
+    def test_usage_errors(self):
+        self.assertEqual(run("info").returncode, 2)
+        self.assertEqual(run("no-such-command").returncode, 2)
+        self.assertNotEqual(run("info", self.path("missing.bdtp")).returncode, 0)
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cli", required=True)
+    args, rest = parser.parse_known_args()
+    CLI = args.cli
+    unittest.main(argv=[sys.argv[0], *rest])
