@@ -134,6 +134,12 @@ Value::Value(detail::Node* node, ValueKind kind) noexcept : kind_(kind) {
   scalar_.node = node;
 }
 
+Value Value::array() {
+  return array(std::vector<Value>());
+}
+Value Value::object() {
+  return object(std::vector<Member>());
+}
 Value Value::array(std::vector<Value> elements) {
   return Value(new detail::ArrayNode(std::move(elements)), ValueKind::Array);
 }

@@ -4,8 +4,8 @@
 
 #include "brisle/model/container.h"
 #include "brisle/model/json.h"
-#include "fixtures.h"
 #include "container/zip_archive.h"
+#include "fixtures.h"
 
 namespace brisle::model {
 namespace {

@@ -62,8 +62,10 @@ class Value {
   Value(std::string&& text);
   Value(const char* text) : Value(std::string_view(text)) {}
 
-  static Value array(std::vector<Value> elements = {});
-  static Value object(std::vector<Member> members = {});
+  static Value array();
+  static Value array(std::vector<Value> elements);
+  static Value object();
+  static Value object(std::vector<Member> members);
   static Value object(std::initializer_list<Member> members);
   static Value array(std::initializer_list<Value> elements);
 
