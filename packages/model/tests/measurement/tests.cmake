@@ -1,0 +1,3 @@
+brisle_test(model_measurement_tests
+  SOURCES tests/measurement/measurement_test.cpp
+  DEPS brisle::model)
