@@ -52,7 +52,8 @@ if(_brisle_wasm_missing)
   message(FATAL_ERROR
     "The WebAssembly builds of the third-party libraries are missing from "
     "${BRISLE_WASM_DEPS_DIR} (${_brisle_wasm_missing}). Run scripts/setup in the "
-    "repository to build them once for this machine.")
+    "repository to build them once for this machine (for another folder than "
+    "the default, with BRISLE_WASM_DEPS_DIR set to it in the environment).")
 endif()
 
 # brisle_wasm_import(<target> <package> <library file> <include folder>)
