@@ -1,0 +1,25 @@
+#pragma once
+
+// Native access to the built-in font files: the build copies them into one
+// directory (with their licences and sources.tsv), which tests and
+// brisle-cli read. Not used by the WebAssembly editor, which receives the
+// bytes from the page.
+
+#include <string>
+
+#include "brisle/typeset/fonts/bundled_fonts.h"
+#include "brisle/typeset/fonts/font_registry.h"
+
+namespace brisle::typeset {
+
+// The environment variable BRISLE_FONTS_DIR when set and not empty, else the
+// directory this build copied the fonts into.
+std::string bundledFontsDir();
+
+// The whole file; throws FontError "Cannot read “path”" when it cannot.
+FontBytes readFontFile(const std::string& path);
+
+// A loader for loadBundledFonts that reads the files from a directory.
+FontFileLoader directoryFontLoader(std::string directory);
+
+}  // namespace brisle::typeset
