@@ -18,7 +18,8 @@ Value extractParagraphs(const Value& story, TextPosition a, TextPosition b) {
     std::vector<Value> runs = runList(paragraph);
     std::size_t from = p == start.para ? start.offset : 0;
     if (p == end.para) runs.resize(splitRuns(runs, end.offset));
-    runs.erase(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(splitRuns(runs, from)));
+    std::size_t first = splitRuns(runs, from);
+    runs.erase(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(first));
     copies.push_back(finishParagraph(paragraph, std::move(runs), runAt(paragraph, from)));
   }
   return Value::array(std::move(copies));
