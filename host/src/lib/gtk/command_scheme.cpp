@@ -25,8 +25,8 @@ const HeaderList& corsHeaders() {
   return HEADERS;
 }
 
-std::vector<std::uint8_t> jsonBody(const json& value) {
-  std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+std::vector<std::uint8_t> jsonBody(const ResultJson& value) {
+  std::string text = value.dump(-1, ' ', false, ResultJson::error_handler_t::replace);
   return {text.begin(), text.end()};
 }
 
