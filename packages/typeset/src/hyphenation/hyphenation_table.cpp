@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 #include "brisle/model/unicode/properties.h"
@@ -12,6 +11,7 @@
 #include "brisle/typeset/hyphenation/hyphenation.h"
 #include "brisle/typeset/hyphenation/hyphenation_loader.h"
 #include "brisle/typeset/hyphenation/pattern_set.h"
+#include "hyphenation/word_cache.h"
 
 namespace brisle::typeset {
 
@@ -26,12 +26,15 @@ namespace unicode = brisle::model::unicode;
 // Points need two units of the word before them and three after them.
 constexpr std::size_t MIN_UNITS_BEFORE_POINT = 2;
 constexpr std::size_t MIN_UNITS_AFTER_POINT = 3;
+// Longer runs of letters are no words: their points are computed, not kept.
+constexpr std::size_t MAX_CACHED_WORD_LENGTH = 2 * MAX_HYPHENATED_WORD_LENGTH;
 
 struct HyphenatorEntry {
   Hyphenator hyphenator;
   // Set for hyphenators made from a pattern set, whose points are then read
   // directly instead of from the marked word; the answer is the same.
   std::shared_ptr<const PatternSet> patterns;
+  std::uint32_t number = 0;  // names the language in the word cache
 };
 
 // One loadHyphenation() call waiting for its keys.
@@ -43,8 +46,14 @@ struct PendingLoad {
 
 struct HyphenationState {
   std::map<std::string, HyphenatorEntry, std::less<>> hyphenators;
-  // "key|word" -> accepted offsets in the word.
-  std::unordered_map<std::u16string, std::vector<std::uint16_t>> wordCache;
+  WordCache wordCache{WORD_CACHE_CAPACITY};
+  std::vector<std::size_t> offsets;  // reused for every word hyphenated
+  // The last tag hyphenationPoints() resolved, since a paragraph asks for
+  // run after run in the same language. Entries are never removed, so the
+  // pointer stays valid; null when the tag has no hyphenator.
+  std::string lastTag;
+  const HyphenatorEntry* lastEntry = nullptr;
+  bool lastTagResolved = false;
   std::shared_ptr<HyphenationLoader> loader;
   // Keys being fetched, with the calls that wait for each.
   std::map<std::string, std::vector<std::shared_ptr<PendingLoad>>> inFlight;
@@ -52,6 +61,13 @@ struct HyphenationState {
 
 HyphenatorEntry patternEntry(std::shared_ptr<const PatternSet> patterns) {
   return {makePatternHyphenator(patterns), patterns};
+}
+
+// Adds a hyphenator under a key that has none yet.
+void addEntry(HyphenationState& s, const std::string& key, HyphenatorEntry entry) {
+  entry.number = static_cast<std::uint32_t>(s.hyphenators.size());
+  s.hyphenators.emplace(key, std::move(entry));
+  s.lastTagResolved = false;
 }
 
 // Created on first use and never destroyed, so that hyphenation stays usable
@@ -62,8 +78,7 @@ HyphenationState& state() {
     auto* created = new HyphenationState;
     auto builtIn = std::make_shared<const PatternSet>(
         PatternSet::fromBytes({BUILT_IN_PATTERNS, BUILT_IN_PATTERNS_SIZE}));
-    created->hyphenators.emplace(std::string(BUILT_IN_HYPHENATION_KEY),
-                                 patternEntry(std::move(builtIn)));
+    addEntry(*created, std::string(BUILT_IN_HYPHENATION_KEY), patternEntry(std::move(builtIn)));
 #ifndef __EMSCRIPTEN__
     created->loader = std::make_shared<DirectoryHyphenationLoader>(defaultHyphenationDirectory());
 #endif
@@ -91,7 +106,7 @@ void finishFetch(const std::string& key, std::vector<std::uint8_t> bytes, std::s
     try {
       auto patterns = std::make_shared<const PatternSet>(PatternSet::fromBytes(bytes));
       // A registration while the bytes were on their way wins.
-      s.hyphenators.emplace(key, patternEntry(std::move(patterns)));
+      if (s.hyphenators.count(key) == 0) addEntry(s, key, patternEntry(std::move(patterns)));
     } catch (const HyphenationDataError& failure) {
       error = failure.what();
     }
@@ -122,43 +137,58 @@ bool isAllCapitals(std::u16string_view word) {
   return cased;
 }
 
-// The accepted offsets of one word, from the cache or computed and cached.
-const std::vector<std::uint16_t>& wordPoints(const std::string& key, const HyphenatorEntry& entry,
-                                             std::u16string_view word) {
-  HyphenationState& s = state();
-  std::u16string cacheKey;
-  cacheKey.reserve(key.size() + 1 + word.size());
-  cacheKey.append(key.begin(), key.end());
-  cacheKey.push_back(u'|');
-  cacheKey.append(word);
-  if (auto hit = s.wordCache.find(cacheKey); hit != s.wordCache.end()) return hit->second;
-
-  std::vector<std::size_t> offsets;
+// The offsets the hyphenator gives a word, ascending, without repeats.
+void rawOffsets(const HyphenatorEntry& entry, std::u16string_view word,
+                std::vector<std::size_t>& offsets) {
   if (entry.patterns) {
     entry.patterns->hyphenationOffsets(word, MIN_HYPHENATED_WORD_LENGTH, offsets);
-  } else {
-    // Offsets count the word's own units, not the marks inserted before them.
-    const std::u16string marked = entry.hyphenator(word);
-    std::size_t units = 0;
-    for (char16_t c : marked) {
-      if (c == HYPHENATION_MARK) {
-        offsets.push_back(units);
-      } else {
-        ++units;
+    return;
+  }
+  // Offsets count the word's own units, not the marks inserted before them.
+  offsets.clear();
+  const std::u16string marked = entry.hyphenator(word);
+  std::size_t units = 0;
+  for (char16_t c : marked) {
+    if (c == HYPHENATION_MARK) {
+      offsets.push_back(units);
+    } else {
+      ++units;
+    }
+  }
+  std::sort(offsets.begin(), offsets.end());
+  offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+}
+
+// The accepted offsets of one word, from the cache or computed and cached.
+std::span<const std::uint16_t> wordPoints(const HyphenatorEntry& entry, std::u16string_view word,
+                                          std::vector<std::uint16_t>& uncached) {
+  HyphenationState& s = state();
+  auto accept = [&](std::vector<std::uint16_t>& accepted) {
+    rawOffsets(entry, word, s.offsets);
+    for (std::size_t p : s.offsets) {
+      if (p >= MIN_UNITS_BEFORE_POINT && p + MIN_UNITS_AFTER_POINT <= word.size()) {
+        accepted.push_back(static_cast<std::uint16_t>(p));
       }
     }
-    std::sort(offsets.begin(), offsets.end());
-    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+  };
+  if (word.size() > MAX_CACHED_WORD_LENGTH) {
+    uncached.clear();
+    accept(uncached);
+    return uncached;
   }
-  std::vector<std::uint16_t> accepted;
-  for (std::size_t p : offsets) {
-    if (p >= MIN_UNITS_BEFORE_POINT && p + MIN_UNITS_AFTER_POINT <= word.size()) {
-      accepted.push_back(static_cast<std::uint16_t>(p));
-    }
-  }
-  // Emptied when full, so it never holds more than its capacity.
-  if (s.wordCache.size() >= WORD_CACHE_CAPACITY) s.wordCache.clear();
-  return s.wordCache.emplace(std::move(cacheKey), std::move(accepted)).first->second;
+  return s.wordCache.lookup(entry.number, word, accept);
+}
+
+// The hyphenator for a tag, or null.
+const HyphenatorEntry* entryForTag(std::string_view tag) {
+  HyphenationState& s = state();
+  if (s.lastTagResolved && s.lastTag == tag) return s.lastEntry;
+  const auto key = hyphenationKey(tag);
+  const auto found = key ? s.hyphenators.find(*key) : s.hyphenators.end();
+  s.lastTag = tag;
+  s.lastEntry = found == s.hyphenators.end() ? nullptr : &found->second;
+  s.lastTagResolved = true;
+  return s.lastEntry;
 }
 
 }  // namespace
@@ -210,20 +240,22 @@ bool hasHyphenation(std::string_view tag) {
 
 void registerHyphenator(std::string_view key, Hyphenator hyphenator) {
   HyphenationState& s = state();
-  auto [it, inserted] =
-      s.hyphenators.insert_or_assign(lowerAscii(key), HyphenatorEntry{std::move(hyphenator), {}});
-  if (!inserted) s.wordCache.clear();
+  const std::string lowerKey = lowerAscii(key);
+  if (auto existing = s.hyphenators.find(lowerKey); existing != s.hyphenators.end()) {
+    existing->second.hyphenator = std::move(hyphenator);
+    existing->second.patterns = nullptr;
+    s.wordCache.clear();
+    return;
+  }
+  addEntry(s, lowerKey, HyphenatorEntry{std::move(hyphenator), nullptr, 0});
 }
 
 std::vector<std::size_t> hyphenationPoints(std::u16string_view text, std::size_t from,
                                            std::size_t to, std::string_view tag) {
   std::vector<std::size_t> points;
-  const auto key = hyphenationKey(tag);
-  if (!key) return points;
-  HyphenationState& s = state();
-  const auto found = s.hyphenators.find(*key);
-  if (found == s.hyphenators.end()) return points;
-  const HyphenatorEntry& entry = found->second;
+  const HyphenatorEntry* entry = entryForTag(tag);
+  if (!entry) return points;
+  std::vector<std::uint16_t> uncached;
 
   text = text.substr(0, std::min(to, text.size()));
   for (std::size_t i = std::min(from, text.size()); i < text.size();) {
@@ -240,7 +272,7 @@ std::vector<std::size_t> hyphenationPoints(std::u16string_view text, std::size_t
     }
     const std::u16string_view word = text.substr(start, i - start);
     if (word.size() < MIN_HYPHENATED_WORD_LENGTH || isAllCapitals(word)) continue;
-    for (std::uint16_t offset : wordPoints(*key, entry, word))
+    for (std::uint16_t offset : wordPoints(*entry, word, uncached))
       points.push_back(start + offset);
   }
   return points;

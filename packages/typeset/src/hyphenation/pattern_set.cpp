@@ -21,6 +21,8 @@ constexpr std::uint16_t BOUNDARY_SYMBOL = 0;
 constexpr std::uint16_t NO_SYMBOL = std::numeric_limits<std::uint16_t>::max();
 constexpr std::uint32_t NO_NODE = 0;  // the root is never anybody's child
 constexpr std::size_t MAX_VECTOR_LENGTH = 256;
+// Sets with at most this many letters get the two-letter table (256 KB at most).
+constexpr std::size_t MAX_PAIR_TABLE_ALPHABET = 255;
 // TeX's smallest fragments: no break after the first letter nor before the last.
 constexpr std::size_t LEFT_MIN = 2;
 constexpr std::size_t RIGHT_MIN = 2;
@@ -194,6 +196,18 @@ PatternSet PatternSet::fromBytes(std::span<const std::uint8_t> bytes) {
   for (std::uint32_t c = set.firstChild_[0]; c < set.firstChild_[1]; ++c) {
     set.rootChildren_[set.nodeSymbols_[c]] = c;
   }
+  // Every word position starts a walk; most walks end within two letters,
+  // so resolving the first two steps by table saves most of the scanning.
+  if (alphabetSize <= MAX_PAIR_TABLE_ALPHABET) {
+    const std::size_t stride = alphabetSize + std::size_t{1};
+    set.pairChildren_.assign(stride * stride, NO_NODE);
+    for (std::uint32_t first = set.firstChild_[0]; first < set.firstChild_[1]; ++first) {
+      for (std::uint32_t second = set.firstChild_[first]; second < set.firstChild_[first + 1];
+           ++second) {
+        set.pairChildren_[set.nodeSymbols_[first] * stride + set.nodeSymbols_[second]] = second;
+      }
+    }
+  }
   return set;
 }
 
@@ -255,9 +269,11 @@ void PatternSet::hyphenationOffsets(std::u16string_view word, std::size_t minWor
   // values[k] is the inter-letter value before framed[k].
   std::array<std::uint8_t, MAX_HYPHENATED_WORD_LENGTH + 3> values{};
   const std::size_t valueCount = framedLength + 1;
+  const std::size_t stride = alphabet_.size() + 1;
   for (std::size_t start = 0; start < framedLength; ++start) {
-    if (framed[start] == NO_SYMBOL) continue;
-    std::uint32_t node = rootChildren_[framed[start]];
+    const std::uint16_t first = framed[start];
+    if (first == NO_SYMBOL) continue;
+    std::uint32_t node = rootChildren_[first];
     for (std::size_t k = start + 1; node != NO_NODE; ++k) {
       if (const std::uint32_t vector = nodeVectors_[node]) {
         const std::uint8_t* bytes = vectorBytes_.data() + vectorStarts_[vector - 1];
@@ -269,7 +285,8 @@ void PatternSet::hyphenationOffsets(std::u16string_view word, std::size_t minWor
         }
       }
       if (k == framedLength || framed[k] == NO_SYMBOL) break;
-      node = child(node, framed[k]);
+      node = k == start + 1 && !pairChildren_.empty() ? pairChildren_[first * stride + framed[k]]
+                                                      : child(node, framed[k]);
     }
   }
 

@@ -111,5 +111,6 @@ list(APPEND PACKAGE_SOURCES
   src/hyphenation/hyphenation_table.cpp
   src/hyphenation/language_keys.cpp
   src/hyphenation/pattern_set.cpp
+  src/hyphenation/word_cache.cpp
   "${_hyph_built_in}"
   ${_hyph_files})

@@ -7,9 +7,11 @@ brisle_test(typeset_hyphenation_tests
     tests/hyphenation/pattern_set_test.cpp
     tests/hyphenation/pattern_sets_test.cpp
   DEPS brisle::typeset)
-target_compile_definitions(typeset_hyphenation_tests PRIVATE
-  BRISLE_HYPHENATION_DIR="${BRISLE_HYPHENATION_DIR}"
-  BRISLE_HYPHENATION_CACHE_DIR="${BRISLE_HYPHENATION_CACHE_DIR}")
+if(TARGET typeset_hyphenation_tests)
+  target_compile_definitions(typeset_hyphenation_tests PRIVATE
+    BRISLE_HYPHENATION_DIR="${BRISLE_HYPHENATION_DIR}"
+    BRISLE_HYPHENATION_CACHE_DIR="${BRISLE_HYPHENATION_CACHE_DIR}")
+endif()
 
 brisle_test(typeset_hyphenation_registry_tests
   SOURCES tests/hyphenation/hyphenation_registry_test.cpp

@@ -73,7 +73,10 @@ class PatternSet {
   std::vector<std::uint32_t> vectorStarts_;  // vector count + 1 entries
   std::vector<std::uint8_t> vectorBytes_;    // first position, then digits
   std::vector<std::uint32_t> rootChildren_;  // node reached from the root by each symbol
-  std::vector<Exception> exceptions_;        // sorted by word
+  // Node reached from the root by two symbols (first * (alphabet size + 1) +
+  // second); only for alphabets small enough that the table stays small.
+  std::vector<std::uint32_t> pairChildren_;
+  std::vector<Exception> exceptions_;  // sorted by word
 };
 
 // A hyphenator over a pattern set that marks every point with `hyphen`,
