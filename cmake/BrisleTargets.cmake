@@ -13,6 +13,12 @@ if(BRISLE_SANITIZE)
   target_link_options(brisle_sanitizers INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Fuzzers need coverage instrumentation in every library they reach, not
+# only in the fuzz target itself.
+if(BRISLE_FUZZERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(EMSCRIPTEN)
   # Exceptions must be catchable in the browser build.
   add_compile_options(-fwasm-exceptions)
