@@ -12,12 +12,12 @@ std::vector<CommandSpec>& registry() {
 }
 }  // namespace
 
-void CommandRegistry::add(const CommandSpec& spec) {
+void CommandRegistry::add(const CommandSpec& command) {
   auto& commands = registry();
   auto at = std::lower_bound(
-      commands.begin(), commands.end(), spec,
+      commands.begin(), commands.end(), command,
       [](const CommandSpec& a, const CommandSpec& b) { return std::strcmp(a.name, b.name) < 0; });
-  commands.insert(at, spec);
+  commands.insert(at, command);
 }
 
 const std::vector<CommandSpec>& CommandRegistry::all() {
@@ -25,8 +25,8 @@ const std::vector<CommandSpec>& CommandRegistry::all() {
 }
 
 const CommandSpec* CommandRegistry::find(const std::string& name) {
-  for (const auto& spec : registry()) {
-    if (name == spec.name) return &spec;
+  for (const auto& command : registry()) {
+    if (name == command.name) return &command;
   }
   return nullptr;
 }

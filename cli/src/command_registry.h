@@ -25,13 +25,13 @@ struct CommandSpec {
 // translation units; the executable links them directly, so none is dropped.
 class CommandRegistry {
  public:
-  static void add(const CommandSpec& spec);
+  static void add(const CommandSpec& command);
   static const std::vector<CommandSpec>& all();
   static const CommandSpec* find(const std::string& name);
 };
 
 struct RegisterCommand {
-  explicit RegisterCommand(const CommandSpec& spec) { CommandRegistry::add(spec); }
+  explicit RegisterCommand(const CommandSpec& command) { CommandRegistry::add(command); }
 };
 
 // Exit statuses shared by all commands.

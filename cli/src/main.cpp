@@ -10,8 +10,8 @@ namespace {
 
 void printHelp(std::ostream& out) {
   out << "Usage: brisle-cli COMMAND [ARGS...]\n\nCommands:\n";
-  for (const auto& spec : brisle::cli::CommandRegistry::all()) {
-    out << "  " << spec.usage << "\n      " << spec.summary << "\n";
+  for (const auto& command : brisle::cli::CommandRegistry::all()) {
+    out << "  " << command.usage << "\n      " << command.summary << "\n";
   }
 }
 
@@ -28,15 +28,15 @@ int main(int argc, char** argv) {
     printHelp(std::cout);
     return EXIT_OK;
   }
-  const CommandSpec* spec = CommandRegistry::find(name);
-  if (!spec) {
+  const CommandSpec* command = CommandRegistry::find(name);
+  if (!command) {
     std::cerr << "brisle-cli: unknown command \"" << name << "\"\n";
     printHelp(std::cerr);
     return EXIT_USAGE;
   }
   CommandContext context{{argv + 2, argv + argc}, std::cout, std::cerr};
   try {
-    return spec->run(context);
+    return command->run(context);
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";
     return EXIT_FAILURE_STATUS;
