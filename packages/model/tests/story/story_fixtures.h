@@ -12,8 +12,8 @@
 
 namespace brisle::model::testing {
 
-inline Value styledRun(std::string_view spec) {
-  std::string text(spec);
+inline Value styledRun(std::string_view written) {
+  std::string text(written);
   Value props = Value::object();
   if (auto bar = text.rfind('|'); bar != std::string::npos) {
     std::string flags = text.substr(bar + 1);
