@@ -16,3 +16,19 @@ endif()
 brisle_test(typeset_hyphenation_registry_tests
   SOURCES tests/hyphenation/hyphenation_registry_test.cpp
   DEPS brisle::typeset)
+
+# brisle-cli against Liang's algorithm run directly on the pattern files.
+if(BRISLE_TESTS AND NOT EMSCRIPTEN)
+  add_test(NAME hyphenation_patterns_reference
+    COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/scripts/hyphenation/check_against_patterns.py"
+      --cli $<TARGET_FILE:brisle-cli>
+      --cache "${BRISLE_HYPHENATION_CACHE_DIR}"
+      --sets "${PROJECT_SOURCE_DIR}/scripts/hyphenation/pattern_sets.tsv")
+  add_test(NAME hyphenation_cli_marks_points
+    COMMAND brisle-cli hyphenate --lang de-CH-1901 Silbentrennung NATO Haus)
+  set_tests_properties(hyphenation_cli_marks_points PROPERTIES
+    PASS_REGULAR_EXPRESSION "^Sil-ben-tren-nung\nNATO\nHaus\n$")
+  add_test(NAME hyphenation_cli_refuses_unknown_language
+    COMMAND brisle-cli hyphenate --lang zh 中文)
+  set_tests_properties(hyphenation_cli_refuses_unknown_language PROPERTIES WILL_FAIL TRUE)
+endif()
