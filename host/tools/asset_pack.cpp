@@ -63,7 +63,7 @@ bool compress(Input& input) {
   std::vector<std::uint8_t> bytes = readFile(input.source);
   input.size = bytes.size();
   // Small files get the best ratio; large fonts a quality that keeps builds quick.
-  int quality = bytes.size() < (1u << 20) ? BROTLI_MAX_QUALITY : 9;
+  int quality = bytes.size() < (256u << 10) ? BROTLI_MAX_QUALITY : 9;
   size_t capacity = BrotliEncoderMaxCompressedSize(bytes.size());
   if (capacity == 0) capacity = bytes.size() + 1024;
   input.compressed.resize(capacity);
