@@ -25,6 +25,7 @@ struct Edit {
   EditKind kind;
   Path path;
   Value value;
+  Value after;  // the whole tree after this edit, by the reference
 };
 
 class RandomTrees {
@@ -140,7 +141,11 @@ class RandomTrees {
   std::mt19937 random_;
 };
 
-void replay(Draft& draft, const std::vector<Edit>& edits) {
+enum class ReadBack { No, Yes };
+
+// Replays edits on a draft; reading the whole tree back between edits also
+// exercises the overlay's cached reads followed by further edits.
+void replay(Draft& draft, const std::vector<Edit>& edits, ReadBack readBack = ReadBack::No) {
   for (const auto& edit : edits) {
     switch (edit.kind) {
       case EditKind::Set:
@@ -156,6 +161,17 @@ void replay(Draft& draft, const std::vector<Edit>& edits) {
         draft.push(edit.path, edit.value);
         break;
     }
+    if (readBack == ReadBack::No) continue;
+    Path container = edit.path;
+    if (edit.kind != EditKind::Push) container.pop_back();
+    ASSERT_EQ(draft.size(container), getIn(edit.after, container).size());
+    if (edit.kind == EditKind::Set) {
+      ASSERT_TRUE(draft.has(edit.path));
+    }
+    if (edit.kind == EditKind::Remove && getIn(edit.after, container).isObject()) {
+      ASSERT_FALSE(draft.has(edit.path));
+    }
+    ASSERT_EQ(draft.current(), edit.after);
   }
 }
 
@@ -174,10 +190,13 @@ TEST(RandomEdits, PatchesAreExactInversesAndUntouchedNodesStayShared) {
     Value expected = old;
     std::vector<Edit> edits;
     int count = 1 + trees.below(8);
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
       edits.push_back(trees.edit(expected));
+      edits.back().after = expected;
+    }
+    ReadBack readBack = seed % 2 ? ReadBack::Yes : ReadBack::No;
 
-    Change change = runChange(old, [&](Draft& draft) { replay(draft, edits); });
+    Change change = runChange(old, [&](Draft& draft) { replay(draft, edits, readBack); });
     ASSERT_EQ(change.version, expected) << "seed " << seed;
     EXPECT_EQ(change.patches.empty(), old == expected) << "seed " << seed;
     EXPECT_EQ(applyPatches(old, change.patches), change.version)

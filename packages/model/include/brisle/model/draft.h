@@ -74,6 +74,9 @@ class Draft {
   struct Work;
 
  private:
+  struct Location;
+  Location locate(const Path& path) const;
+
   Value base_;
   std::unique_ptr<Slot> root_;
 };
