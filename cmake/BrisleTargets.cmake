@@ -87,10 +87,12 @@ macro(brisle_package name)
   endforeach()
   brisle_library(${name} SOURCES ${PACKAGE_SOURCES} DEPS ${PACKAGE_DEPS}
     PRIVATE_DEPS ${PACKAGE_PRIVATE_DEPS})
-  file(GLOB _brisle_test_files CONFIGURE_DEPENDS
-    "${CMAKE_CURRENT_SOURCE_DIR}/tests/*/tests.cmake")
-  list(SORT _brisle_test_files)
-  foreach(_test_file ${_brisle_test_files})
-    include("${_test_file}")
-  endforeach()
+  if(BRISLE_TESTS)
+    file(GLOB _brisle_test_files CONFIGURE_DEPENDS
+      "${CMAKE_CURRENT_SOURCE_DIR}/tests/*/tests.cmake")
+    list(SORT _brisle_test_files)
+    foreach(_test_file ${_brisle_test_files})
+      include("${_test_file}")
+    endforeach()
+  endif()
 endmacro()
