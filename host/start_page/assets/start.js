@@ -55,6 +55,16 @@ async function endToEnd() {
     result.firstFontBytes = (await host.invoke("read_font", { path: fonts[0].path })).length;
   }
   result.refusedUrl = await refusal(host.invoke("open_url", { url: "file:///etc/passwd" }));
+
+  // A close request that a handler prevents leaves the window working.
+  let asked = 0;
+  const unsubscribe = host.window.onCloseRequested((event) => {
+    asked += 1;
+    event.preventDefault();
+  });
+  await host.window.close();
+  unsubscribe();
+  result.closeRequestKeptWindow = asked === 1 && (await host.invoke("temp_dir")) === dir;
   return result;
 }
 
