@@ -177,8 +177,8 @@ void replay(Draft& draft, const std::vector<Edit>& edits, ReadBack readBack = Re
 
 Value randomRoot(RandomTrees& trees) {
   ObjectBuilder root;
-  for (int i = 0; i < 6; ++i)
-    root.set("r" + std::to_string(i), trees.tree(4));
+  for (const char* key : {"r0", "r1", "r2", "r3", "r4", "r5"})
+    root.set(key, trees.tree(4));
   root.set("list", Value::array({trees.tree(3), trees.tree(3), trees.tree(3)}));
   return std::move(root).build();
 }
