@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <hb-subset.h>
 
-#include <regex>
+#include <cctype>
 
 #include "brisle/typeset/fonts/font_registry.h"
 #include "registered_fonts.h"
@@ -31,17 +31,55 @@ TEST(Glyphs, NominalGlyphsAndOutlines) {
   EXPECT_TRUE(l.starts_with("M21,-3C63,-1 104,0 146,0C188,0 229,-1 271,-3L271,27")) << l;
 }
 
+// Whether a glyph path is a sequence of "M x,y", "L x,y", "Q x,y x,y",
+// "C x,y x,y x,y" and "Z" with plain decimal numbers. A hand-written check:
+// std::regex recurses per character and overflows the stack on long outlines.
+bool followsPathGrammar(const std::string& path) {
+  std::size_t at = 0;
+  auto number = [&] {
+    if (at < path.size() && path[at] == '-') ++at;
+    std::size_t digits = at;
+    while (at < path.size() && std::isdigit(static_cast<unsigned char>(path[at])))
+      ++at;
+    if (at == digits) return false;
+    if (at < path.size() && path[at] == '.') {
+      std::size_t fraction = ++at;
+      while (at < path.size() && std::isdigit(static_cast<unsigned char>(path[at])))
+        ++at;
+      if (at == fraction) return false;
+    }
+    return true;
+  };
+  auto point = [&] {
+    if (!number() || at >= path.size() || path[at] != ',') return false;
+    ++at;
+    return number();
+  };
+  auto points = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      if (i > 0 && (at >= path.size() || path[at++] != ' ')) return false;
+      if (!point()) return false;
+    }
+    return true;
+  };
+  while (at < path.size()) {
+    char op = path[at++];
+    int count = op == 'M' || op == 'L' ? 1 : op == 'Q' ? 2 : op == 'C' ? 3 : op == 'Z' ? 0 : -1;
+    if (count < 0 || !points(count)) return false;
+  }
+  return true;
+}
+
 TEST(Glyphs, OutlinesFollowThePathGrammar) {
   const auto& registry = builtInRegistry();
-  const std::string number = R"(-?\d+(\.\d+)?)";
-  const std::string point = number + "," + number;
-  const std::regex grammar("^(M" + point + "|L" + point + "|Q" + point + " " + point + "|C" +
-                           point + " " + point + " " + point + "|Z)*$");
+  EXPECT_TRUE(followsPathGrammar("M1,2L-3.5,4Q1,1 2,2C0,0 1,1 2,2Z"));
+  EXPECT_FALSE(followsPathGrammar("M1,2 L3,4"));
+  EXPECT_FALSE(followsPathGrammar("M1."));
   for (const char* id : {"Noto Sans|400|italic", "TeX Gyre Pagella|700|italic",
                          "Noto Sans JP|400|normal", "Noto Emoji|400|normal"}) {
     for (std::uint32_t glyph = 0; glyph < 120; ++glyph) {
       const std::string& path = registry.glyphPath(id, glyph);
-      EXPECT_TRUE(std::regex_match(path, grammar)) << id << " glyph " << glyph << ": " << path;
+      EXPECT_TRUE(followsPathGrammar(path)) << id << " glyph " << glyph << ": " << path;
     }
   }
 }
