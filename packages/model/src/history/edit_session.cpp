@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "history/timestamp.h"
+#include "brisle/model/defaults.h"
 
 namespace brisle::model {
 
@@ -40,7 +40,8 @@ bool EditSession::apply(const std::string& label, const ChangeProcedure& procedu
 void EditSession::stampModified() {
   const Value* meta = doc_.find("meta");
   if (!meta || !meta->isObject()) return;
-  doc_ = doc_.with("meta", meta->with("modified", formatUtcTimestamp(history_.now())));
+  doc_ = doc_.with("meta",
+                   meta->with("modified", utcTimestamp(static_cast<long long>(history_.now()))));
 }
 
 void EditSession::preview(const ChangeProcedure& procedure) {

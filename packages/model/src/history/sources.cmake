@@ -4,4 +4,4 @@ list(APPEND PACKAGE_SOURCES
   src/history/transaction.cpp
   src/history/undo_history.cpp
   src/history/edit_session.cpp
-  src/history/timestamp.cpp)
+)

@@ -10,12 +10,6 @@ namespace brisle::model {
 
 namespace detail {
 
-struct Node {
-  explicit Node(ValueKind k) : kind(k) {}
-  std::uint32_t references = 1;
-  ValueKind kind;
-};
-
 struct StringNode : Node {
   explicit StringNode(std::string s) : Node(ValueKind::String), text(std::move(s)) {}
   std::string text;
@@ -77,10 +71,6 @@ namespace {
 
 const Value NULL_VALUE;
 const std::string EMPTY_STRING;
-
-bool hasNode(ValueKind kind) {
-  return kind == ValueKind::String || kind == ValueKind::Array || kind == ValueKind::Object;
-}
 
 // Duplicate keys keep their first position and take the last value, as the
 // JSON parsers of browsers do.
@@ -151,39 +141,6 @@ Value Value::object(std::vector<Member> members) {
 }
 Value Value::object(std::initializer_list<Member> members) {
   return object(std::vector<Member>(members));
-}
-
-Value::Value(const Value& other) noexcept : kind_(other.kind_), scalar_(other.scalar_) {
-  if (hasNode(kind_)) ++scalar_.node->references;
-}
-Value::Value(Value&& other) noexcept : kind_(other.kind_), scalar_(other.scalar_) {
-  other.kind_ = ValueKind::Null;
-}
-Value& Value::operator=(const Value& other) noexcept {
-  if (this != &other) {
-    if (hasNode(other.kind_)) ++other.scalar_.node->references;
-    release();
-    kind_ = other.kind_;
-    scalar_ = other.scalar_;
-  }
-  return *this;
-}
-Value& Value::operator=(Value&& other) noexcept {
-  if (this != &other) {
-    release();
-    kind_ = other.kind_;
-    scalar_ = other.scalar_;
-    other.kind_ = ValueKind::Null;
-  }
-  return *this;
-}
-Value::~Value() {
-  release();
-}
-
-void Value::release() noexcept {
-  if (hasNode(kind_) && --scalar_.node->references == 0) detail::destroy(scalar_.node);
-  kind_ = ValueKind::Null;
 }
 
 bool Value::asBool(bool fallback) const noexcept {
@@ -274,13 +231,6 @@ Value Value::erased(std::size_t index) const {
 }
 Value Value::pushed(Value value) const {
   return inserted(size(), std::move(value));
-}
-
-const void* Value::identity() const noexcept {
-  return hasNode(kind_) ? scalar_.node : nullptr;
-}
-bool Value::sameNode(const Value& other) const noexcept {
-  return hasNode(kind_) && kind_ == other.kind_ && scalar_.node == other.scalar_.node;
 }
 
 bool operator==(const Value& a, const Value& b) noexcept {

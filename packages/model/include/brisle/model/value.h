@@ -40,8 +40,19 @@ class Value;
 struct Member;
 
 namespace detail {
-struct Node;
+// The shared header of every heap node; the payloads live with the
+// implementation. Reference counting is inline because values are copied in
+// every hot loop of the core.
+struct Node {
+  explicit Node(ValueKind k) : kind(k) {}
+  std::uint32_t references = 1;
+  ValueKind kind;
+};
+void destroy(Node* node) noexcept;
+constexpr bool hasNode(ValueKind kind) noexcept {
+  return kind == ValueKind::String || kind == ValueKind::Array || kind == ValueKind::Object;
 }
+}  // namespace detail
 
 class Value {
  public:
@@ -69,11 +80,31 @@ class Value {
   static Value object(std::initializer_list<Member> members);
   static Value array(std::initializer_list<Value> elements);
 
-  Value(const Value& other) noexcept;
-  Value(Value&& other) noexcept;
-  Value& operator=(const Value& other) noexcept;
-  Value& operator=(Value&& other) noexcept;
-  ~Value();
+  Value(const Value& other) noexcept : kind_(other.kind_), scalar_(other.scalar_) {
+    if (detail::hasNode(kind_)) ++scalar_.node->references;
+  }
+  Value(Value&& other) noexcept : kind_(other.kind_), scalar_(other.scalar_) {
+    other.kind_ = ValueKind::Null;
+  }
+  Value& operator=(const Value& other) noexcept {
+    if (this != &other) {
+      if (detail::hasNode(other.kind_)) ++other.scalar_.node->references;
+      release();
+      kind_ = other.kind_;
+      scalar_ = other.scalar_;
+    }
+    return *this;
+  }
+  Value& operator=(Value&& other) noexcept {
+    if (this != &other) {
+      release();
+      kind_ = other.kind_;
+      scalar_ = other.scalar_;
+      other.kind_ = ValueKind::Null;
+    }
+    return *this;
+  }
+  ~Value() { release(); }
 
   ValueKind kind() const noexcept { return kind_; }
   bool isNull() const noexcept { return kind_ == ValueKind::Null; }
@@ -125,8 +156,10 @@ class Value {
 
   // Identity of the heap node (null for scalars). Two values with the same
   // non-null identity are the same node and therefore equal.
-  const void* identity() const noexcept;
-  bool sameNode(const Value& other) const noexcept;
+  const void* identity() const noexcept { return detail::hasNode(kind_) ? scalar_.node : nullptr; }
+  bool sameNode(const Value& other) const noexcept {
+    return detail::hasNode(kind_) && kind_ == other.kind_ && scalar_.node == other.scalar_.node;
+  }
 
   // Deep structural equality; objects compare members in order.
   friend bool operator==(const Value& a, const Value& b) noexcept;
@@ -134,7 +167,10 @@ class Value {
 
  private:
   explicit Value(detail::Node* node, ValueKind kind) noexcept;
-  void release() noexcept;
+  void release() noexcept {
+    if (detail::hasNode(kind_) && --scalar_.node->references == 0) detail::destroy(scalar_.node);
+    kind_ = ValueKind::Null;
+  }
 
   ValueKind kind_;
   union {
@@ -142,8 +178,6 @@ class Value {
     double number;
     detail::Node* node;
   } scalar_{};
-
-  friend struct detail::Node;
 };
 
 struct Member {
