@@ -124,6 +124,12 @@ void finishFetch(const std::string& key, std::vector<std::uint8_t> bytes, std::s
   }
 }
 
+// Letters and combining marks make up words; ASCII is answered at once.
+bool isWordCharacter(char32_t cp) {
+  if (cp < 0x80) return (cp | 0x20) >= 'a' && (cp | 0x20) <= 'z';
+  return unicode::isLetterOrMark(unicode::generalCategory(cp));
+}
+
 // Whether every cased letter of the word is a capital ("NATO", "ÉTÉ"); words
 // without cased letters (Devanagari, Georgian) are not.
 bool isAllCapitals(std::u16string_view word) {
@@ -260,14 +266,14 @@ std::vector<std::size_t> hyphenationPoints(std::u16string_view text, std::size_t
   text = text.substr(0, std::min(to, text.size()));
   for (std::size_t i = std::min(from, text.size()); i < text.size();) {
     const auto first = unicode::codePointAt(text, i);
-    if (!unicode::isLetterOrMark(unicode::generalCategory(first.cp))) {
+    if (!isWordCharacter(first.cp)) {
       i += first.length;
       continue;
     }
     const std::size_t start = i;
     while (i < text.size()) {
       const auto next = unicode::codePointAt(text, i);
-      if (!unicode::isLetterOrMark(unicode::generalCategory(next.cp))) break;
+      if (!isWordCharacter(next.cp)) break;
       i += next.length;
     }
     const std::u16string_view word = text.substr(start, i - start);

@@ -186,6 +186,9 @@ PatternSet PatternSet::fromBytes(std::span<const std::uint8_t> bytes) {
   }
   std::stable_sort(set.exceptions_.begin(), set.exceptions_.end(),
                    [](const Exception& a, const Exception& b) { return a.word < b.word; });
+  set.exceptionLengths_.assign(MAX_HYPHENATED_WORD_LENGTH + 1, false);
+  for (const Exception& entry : set.exceptions_)
+    set.exceptionLengths_[entry.word.size()] = true;
 
   set.asciiSymbols_.assign(128, NO_SYMBOL);
   set.asciiSymbols_['.'] = BOUNDARY_SYMBOL;
@@ -228,7 +231,7 @@ std::uint32_t PatternSet::child(std::uint32_t node, std::uint16_t symbol) const 
 }
 
 const PatternSet::Exception* PatternSet::findException(std::u32string_view word) const {
-  if (exceptions_.empty()) return nullptr;
+  if (!exceptionLengths_[word.size()]) return nullptr;
   auto it = std::lower_bound(
       exceptions_.begin(), exceptions_.end(), word,
       [](const Exception& e, std::u32string_view w) { return std::u32string_view(e.word) < w; });
@@ -267,8 +270,9 @@ void PatternSet::hyphenationOffsets(std::u16string_view word, std::size_t minWor
   framed[framedLength - 1] = BOUNDARY_SYMBOL;
 
   // values[k] is the inter-letter value before framed[k].
-  std::array<std::uint8_t, MAX_HYPHENATED_WORD_LENGTH + 3> values{};
+  std::array<std::uint8_t, MAX_HYPHENATED_WORD_LENGTH + 3> values;
   const std::size_t valueCount = framedLength + 1;
+  std::fill_n(values.begin(), valueCount, std::uint8_t{0});
   const std::size_t stride = alphabet_.size() + 1;
   for (std::size_t start = 0; start < framedLength; ++start) {
     const std::uint16_t first = framed[start];

@@ -77,6 +77,9 @@ class PatternSet {
   // second); only for alphabets small enough that the table stays small.
   std::vector<std::uint32_t> pairChildren_;
   std::vector<Exception> exceptions_;  // sorted by word
+  // Whether any exception has a word of this many letters; most words
+  // need no search.
+  std::vector<bool> exceptionLengths_;
 };
 
 // A hyphenator over a pattern set that marks every point with `hyphen`,
