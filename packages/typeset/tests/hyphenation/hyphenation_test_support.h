@@ -2,17 +2,28 @@
 
 // Helpers shared by the hyphenation tests.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "brisle/model/unicode/utf.h"
 #include "brisle/typeset/hyphenation/hyphenation.h"
+#include "brisle/typeset/hyphenation/hyphenation_loader.h"
 
 namespace brisle::typeset {
 
 // Loads the patterns of `tag` from the build tree's data directory; the
 // native loader answers before returning.
 inline bool loadNow(const std::string& tag) {
+#ifdef __EMSCRIPTEN__
+  // The browser build has no loader of its own; under node the tests read
+  // the build tree's files directly.
+  static const bool installed = [] {
+    setHyphenationLoader(std::make_shared<DirectoryHyphenationLoader>(BRISLE_HYPHENATION_DIR));
+    return true;
+  }();
+  (void)installed;
+#endif
   bool ok = false;
   loadHyphenation({tag}, [&ok](const HyphenationLoadResult& result) { ok = result.ok(); });
   return ok && hasHyphenation(tag);

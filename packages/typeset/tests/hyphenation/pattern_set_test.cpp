@@ -82,15 +82,15 @@ TEST(PatternSet, RefusesEveryTruncation) {
 // hyphenation stays inside the word (the sanitizer build checks the reads).
 TEST(PatternSet, SurvivesFlippedBytes) {
   const auto good = readSet("de-ch");
+  // Raw engine draws rather than distributions, which differ between
+  // standard libraries, so every build flips the same bytes.
   std::mt19937 random(20240611);
-  std::uniform_int_distribution<std::size_t> position(0, good.size() - 1);
-  std::uniform_int_distribution<int> byte(0, 255);
   const std::u16string words[] = {u"Silbentrennung", u"Schifffahrt", u"aaaaaaaaaaaaaaaaaaaaaaaa"};
   int loaded = 0;
   for (int round = 0; round < 400; ++round) {
     auto bytes = good;
     for (int flips = 0; flips < 3; ++flips)
-      bytes[position(random)] = byte(random);
+      bytes[random() % good.size()] = static_cast<std::uint8_t>(random() & 0xFF);
     try {
       const PatternSet set = PatternSet::fromBytes(bytes);
       ++loaded;

@@ -28,6 +28,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -58,7 +59,13 @@ class Value {
  public:
   Value() noexcept : kind_(ValueKind::Null) {}
   Value(std::nullptr_t) noexcept : kind_(ValueKind::Null) {}
-  Value(bool b) noexcept : kind_(ValueKind::Bool) { scalar_.boolean = b; }
+  // Only a real bool makes a boolean: pointers (iterators of some standard
+  // libraries among them) would otherwise convert silently and turn
+  // `std::vector<Value>{first, last}` into a list of `true`s.
+  template <typename B, std::enable_if_t<std::is_same_v<B, bool>, int> = 0>
+  Value(B b) noexcept : kind_(ValueKind::Bool) {
+    scalar_.boolean = b;
+  }
   // Non-finite numbers cannot be represented in a publication; they become
   // null, as JSON serialisation would make them.
   Value(double number) noexcept;
