@@ -1,0 +1,73 @@
+#include "shaping/face_table.h"
+
+#include <cmath>
+
+#include "brisle/model/unicode/utf.h"
+
+namespace brisle::typeset::shaping {
+
+FontStyle toFontStyle(model::FontStyle style) {
+  return style == model::FontStyle::Italic ? FontStyle::Italic : FontStyle::Normal;
+}
+
+int weightOf(const model::CharProps& props) {
+  return static_cast<int>(std::lround(props.fontWeight));
+}
+
+bool isDefaultIgnorable(char32_t cp) {
+  return (cp >= 0x200B && cp <= 0x200F) || cp == 0x2060 || cp == 0xFEFF || cp == 0x00AD ||
+         (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xE0100 && cp <= 0xE01EF) ||
+         (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
+int FaceTable::slotOf(const FaceInfo& face) {
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    if (&slots_[i].record->info == &face) return static_cast<int>(i);
+  }
+  Slot slot;
+  slot.record = &registry_.record(face.id);
+  slot.hasSmcp = slot.record->hasFeature("smcp");
+  slot.low.fill(-1);
+  slots_.push_back(slot);
+  return static_cast<int>(slots_.size() - 1);
+}
+
+SlotFace FaceTable::resolve(const model::CharProps& props) {
+  const int weight = weightOf(props);
+  for (const Resolved& r : resolved_) {
+    if (r.weight == weight && r.style == props.fontStyle && r.family == props.fontFamily) {
+      return r.face;
+    }
+  }
+  const ResolvedFace resolvedFace =
+      resolveFace(registry_, props.fontFamily, weight, toFontStyle(props.fontStyle));
+  // resolveFace answers with a copy; the slot needs the registry's own info.
+  Resolved r{props.fontFamily, weight, props.fontStyle, {}};
+  r.face.slot = slotOf(registry_.record(resolvedFace.face.id).info);
+  r.face.line = resolvedFace.line;
+  r.face.syntheticBold = resolvedFace.syntheticBold;
+  r.face.syntheticItalic = resolvedFace.syntheticItalic;
+  resolved_.push_back(r);
+  return r.face;
+}
+
+bool FaceTable::hasGlyph(int slot, char32_t cp) {
+  Slot& s = slots_[slot];
+  if (cp < s.low.size()) {
+    std::int8_t& known = s.low[cp];
+    if (known < 0) known = registry_.hasGlyph(s.record->info.id, cp) ? 1 : 0;
+    return known == 1;
+  }
+  return registry_.hasGlyph(s.record->info.id, cp);
+}
+
+bool FaceTable::covers(int slot, std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const model::unicode::DecodedCodePoint d = model::unicode::codePointAt(text, i);
+    i += d.length;
+    if (!isDefaultIgnorable(d.cp) && !hasGlyph(slot, d.cp)) return false;
+  }
+  return true;
+}
+
+}  // namespace brisle::typeset::shaping

@@ -1,0 +1,171 @@
+#include "shaping/itemizer.h"
+
+#include "brisle/model/unicode/utf.h"
+#include "brisle/typeset/fonts/scripts.h"
+#include "brisle/typeset/segmentation/characters.h"
+#include "shaping/case_mapping.h"
+
+namespace brisle::typeset::shaping {
+
+namespace {
+
+using model::unicode::codePointAt;
+
+SegmentKind kindOf(char32_t c) {
+  if (c == TAB) return SegmentKind::Tab;
+  if (c == COLUMN_BREAK || c == FRAME_BREAK || c == LINE_BREAK || c == PARA_SEP || c == LF ||
+      c == CR) {
+    return SegmentKind::Break;
+  }
+  return SegmentKind::Text;
+}
+
+bool isKana(char16_t u) {
+  return (u >= 0x3040 && u <= 0x30FF) || (u >= 0x31F0 && u <= 0x31FF);
+}
+
+bool isHangul(char16_t u) {
+  return (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0x1100 && u <= 0x11FF) ||
+         (u >= 0x3130 && u <= 0x318F);
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (x != b[i]) return false;
+  }
+  return true;
+}
+
+bool canMerge(const SegmentDraft& last, const SegmentDraft& next) {
+  return last.kind == SegmentKind::Text && next.kind == SegmentKind::Text && !last.field &&
+         !next.field && last.run == next.run && last.script == next.script &&
+         last.face.slot == next.face.slot && last.smallVariant == next.smallVariant &&
+         last.dropCap == next.dropCap && last.face.line == next.face.line &&
+         last.level == next.level;
+}
+
+}  // namespace
+
+std::string_view foldScript(std::string_view script) {
+  if (script == "Hira" || script == "Kana" || script == "Bopo") return "Hani";
+  return script;
+}
+
+std::string_view paragraphScript(std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const model::unicode::DecodedCodePoint d = codePointAt(text, i);
+    i += d.length;
+    const std::string_view script = scriptOf(d.cp);
+    if (!isCommonScript(script)) return foldScript(script);
+  }
+  return "Latn";
+}
+
+std::string_view cjkLanguageHint(std::u16string_view text) {
+  bool hangul = false;
+  for (char16_t u : text) {
+    if (isKana(u)) return "ja";
+    hangul = hangul || isHangul(u);
+  }
+  return hangul ? "ko" : "";
+}
+
+std::string_view fallbackLanguage(std::string_view runLang, std::string_view hint) {
+  if (hint.empty()) return runLang;
+  const std::string_view primary = runLang.substr(0, runLang.find_first_of("-_"));
+  if (equalsIgnoringCase(primary, "ja") || equalsIgnoringCase(primary, "zh") ||
+      equalsIgnoringCase(primary, "ko")) {
+    return runLang;
+  }
+  return hint;
+}
+
+std::vector<SegmentDraft> itemize(const ItemizerInput& input, FaceTable& faces) {
+  const std::u16string_view text = input.text;
+  const std::vector<std::uint8_t>& graphemes = *input.graphemes;
+  const std::vector<RunSpan>& runs = *input.runs;
+  const HbFontRegistry& registry = faces.registry();
+
+  std::vector<SegmentDraft> drafts;
+  std::string_view previousScript = input.paragraphScript;
+  bool havePreviousText = false;
+  SlotFace previousTextFace;  // the face the previous text cluster was set in
+  std::size_t run = 0;
+  std::size_t resolvedRun = SIZE_MAX;
+  SlotFace runFace;
+
+  for (std::size_t t = 0; t < text.size();) {
+    std::size_t end = t + 1;
+    while (end < text.size() && !graphemes[end])
+      ++end;
+    while (run + 1 < runs.size() && t >= runs[run].end)
+      ++run;
+    const RunSpan& span = runs[run];
+    const model::CharProps& props = *span.props;
+    if (resolvedRun != run) {
+      runFace = faces.resolve(props);
+      resolvedRun = run;
+    }
+
+    const char32_t c = codePointAt(text, t).cp;
+    SegmentDraft cluster;
+    cluster.start = static_cast<std::uint32_t>(t);
+    cluster.end = static_cast<std::uint32_t>(end);
+    cluster.run = run;
+    cluster.kind = kindOf(c);
+    cluster.field = span.isField && c == FIELD;
+    cluster.face = runFace;
+    const std::string_view ownScript = scriptOf(c);
+    const bool common = isCommonScript(ownScript);
+    cluster.script = common ? previousScript : foldScript(ownScript);
+    previousScript = cluster.script;
+
+    if (cluster.kind == SegmentKind::Text) {
+      const std::u16string_view clusterText = text.substr(t, end - t);
+      const std::u16string_view cover =
+          cluster.field ? std::u16string_view(span.fieldValue) : clusterText;
+      if (common && havePreviousText && previousTextFace.slot != runFace.slot &&
+          faces.covers(previousTextFace.slot, cover)) {
+        cluster.face.slot = previousTextFace.slot;
+        cluster.face.line = previousTextFace.line;
+      } else if (!faces.covers(runFace.slot, cover)) {
+        const char32_t asked = cluster.field ? codePointAt(cover, 0).cp : c;
+        const FaceInfo* fallback =
+            registry.fallbackFor(asked, weightOf(props), toFontStyle(props.fontStyle),
+                                 fallbackLanguage(props.lang, input.cjkHint));
+        if (fallback) {
+          cluster.face.slot = faces.slotOf(*fallback);
+          if (!isCommonScript(scriptOf(asked))) {
+            cluster.face.line = registry.lineMetrics(fallback->family, fallback->id);
+          }
+        }
+      }
+      if (cluster.face.slot != runFace.slot) {
+        const FaceInfo& face = faces.record(cluster.face.slot).info;
+        cluster.face.syntheticBold = weightOf(props) >= 600 && face.weight < 600;
+        cluster.face.syntheticItalic =
+            props.fontStyle == model::FontStyle::Italic && face.style != FontStyle::Italic;
+      }
+      havePreviousText = true;
+      previousTextFace = cluster.face;
+      cluster.smallVariant = props.caps == model::Caps::SmallCaps &&
+                             !faces.hasSmallCaps(cluster.face.slot) &&
+                             changesWhenUpperCased(clusterText, props.lang);
+    }
+    cluster.dropCap = t < input.dropCapEnd;
+    cluster.level = (*input.levels)[t];
+
+    if (!drafts.empty() && canMerge(drafts.back(), cluster)) {
+      drafts.back().end = cluster.end;
+    } else {
+      drafts.push_back(cluster);
+    }
+    t = end;
+  }
+  return drafts;
+}
+
+}  // namespace brisle::typeset::shaping
