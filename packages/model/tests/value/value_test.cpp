@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "brisle/model/value.h"
 
 namespace brisle::model {
@@ -61,6 +63,16 @@ TEST(Value, EqualityIsDeepAndOrdered) {
   EXPECT_NE(a, c);
   EXPECT_TRUE(equivalent(a, c));
   EXPECT_NE(Value(1), Value("1"));
+}
+
+TEST(Value, BracedRangesCopyTheElements) {
+  // With libc++ a span iterator is a plain pointer; it must not become a bool.
+  static_assert(!std::is_constructible_v<Value, const Value*>);
+  Value list = Value::array({1, "a"});
+  auto span = list.elements();
+  std::vector<Value> copy{span.begin(), span.end()};
+  ASSERT_EQ(copy.size(), 2u);
+  EXPECT_EQ(copy[1].asString(), "a");
 }
 
 }  // namespace
