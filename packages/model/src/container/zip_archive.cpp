@@ -93,6 +93,41 @@ Bytes ArchiveReader::read(const EntryInfo& entry) const {
   return data;
 }
 
+namespace {
+
+std::uint32_t readLe(const Bytes& bytes, std::size_t at, int width) {
+  std::uint32_t value = 0;
+  for (int i = width - 1; i >= 0; --i)
+    value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
+  return value;
+}
+
+// libzip records version 1.0 as needed to extract stored entries; the file
+// format asks for 2.0 on every entry, so the field is set in both headers of
+// each entry of the archive just written.
+void setVersionNeeded(Bytes& archive, std::uint16_t version) {
+  constexpr std::size_t EOCD_SIZE = 22, CENTRAL_SIZE = 46, LOCAL_SIZE = 30;
+  if (archive.size() < EOCD_SIZE) return;
+  std::size_t eocd = archive.size() - EOCD_SIZE;  // written without a comment
+  if (readLe(archive, eocd, 4) != 0x06054b50) return;
+  std::size_t count = readLe(archive, eocd + 10, 2);
+  std::size_t at = readLe(archive, eocd + 16, 4);
+  for (std::size_t i = 0; i < count && at + CENTRAL_SIZE <= eocd; ++i) {
+    if (readLe(archive, at, 4) != 0x02014b50) return;
+    std::size_t local = readLe(archive, at + 42, 4);
+    archive[at + 6] = static_cast<std::uint8_t>(version);
+    archive[at + 7] = static_cast<std::uint8_t>(version >> 8);
+    if (local + LOCAL_SIZE <= archive.size() && readLe(archive, local, 4) == 0x04034b50) {
+      archive[local + 4] = static_cast<std::uint8_t>(version);
+      archive[local + 5] = static_cast<std::uint8_t>(version >> 8);
+    }
+    at += CENTRAL_SIZE + readLe(archive, at + 28, 2) + readLe(archive, at + 30, 2) +
+          readLe(archive, at + 32, 2);
+  }
+}
+
+}  // namespace
+
 Bytes writeArchive(const std::vector<NewEntry>& entries, std::time_t modified) {
   zip_error_t error;
   zip_error_init(&error);
@@ -142,6 +177,7 @@ Bytes writeArchive(const std::vector<NewEntry>& entries, std::time_t modified) {
   if (got < 0 || static_cast<std::size_t>(got) != out.size()) {
     throw ZipError("cannot read the archive back");
   }
+  setVersionNeeded(out, 20);
   return out;
 }
 

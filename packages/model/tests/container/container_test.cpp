@@ -65,6 +65,7 @@ TEST(Container, WritesTheTypeFirstAndAssetsInRecordOrder) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()) + 38, 26),
             "application/vnd.brisle.dtp");
   EXPECT_EQ(file[6] & 0x08, 0);  // no data descriptor
+  EXPECT_EQ(file[4], 20);        // version needed to extract: 2.0
   EXPECT_EQ(entryNames(file),
             "mimetype:0 document.json:8 assets/img_b:0 assets/img_a:8 assets/img_c:0 ");
 
