@@ -1,0 +1,3 @@
+brisle_test(import_compound_tests
+  SOURCES tests/compound/compound_file_test.cpp
+  DEPS brisle::import)
