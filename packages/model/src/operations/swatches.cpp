@@ -22,13 +22,15 @@ bool isReferenceTo(const Value& value, std::string_view swatchId) {
 // The value with every reference to the swatch replaced by its resolved
 // colour; the same node when there is none.
 Value withoutReferences(const Value& value, std::string_view swatchId, const Value& doc) {
+  // Scalars have no node identity to compare; they never hold a reference.
+  if (!value.isArray() && !value.isObject()) return value;
   if (isReferenceTo(value, swatchId)) return resolveColor(value, doc);
   if (value.isArray()) {
     std::vector<Value> elements;
     bool changed = false;
     for (const Value& element : value.elements()) {
       elements.push_back(withoutReferences(element, swatchId, doc));
-      changed = changed || !elements.back().sameNode(element);
+      changed = changed || elements.back().identity() != element.identity();
     }
     return changed ? Value::array(std::move(elements)) : value;
   }
@@ -36,7 +38,7 @@ Value withoutReferences(const Value& value, std::string_view swatchId, const Val
     Value result = value;
     for (const Member& member : value.members()) {
       Value next = withoutReferences(member.value, swatchId, doc);
-      if (!next.sameNode(member.value)) result = result.with(member.key, next);
+      if (next.identity() != member.value.identity()) result = result.with(member.key, next);
     }
     return result;
   }
@@ -72,7 +74,7 @@ void deleteSwatch(Draft& doc, std::string_view id) {
   for (std::string_view collection : COLOURED_COLLECTIONS) {
     const Value& records = current[collection];
     Value next = withoutReferences(records, id, current);
-    if (!next.sameNode(records)) doc.set(keyPath(collection), next);
+    if (next.identity() != records.identity()) doc.set(keyPath(collection), next);
   }
   doc.remove({std::string("swatches"), static_cast<std::size_t>(index)});
 }
