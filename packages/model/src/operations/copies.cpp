@@ -56,8 +56,8 @@ class Cloner {
         return positionOf(a.second) < positionOf(b.second);
       });
       std::vector<Value> frameIds;
-      for (const auto& [newId, oldId] : chain.frames)
-        frameIds.emplace_back(newId);
+      for (const auto& [frameId, sourceId] : chain.frames)
+        frameIds.emplace_back(frameId);
       result.push_back(chain.story.with("frameIds", Value::array(std::move(frameIds))));
     }
     for (Value& story : cellStories_)

@@ -67,7 +67,9 @@ void restack(std::vector<Value>& items, std::vector<bool>& chosen, StackOperatio
   std::size_t count = items.size();
   auto swapAt = [&](std::size_t i, std::size_t j) {
     std::swap(items[i], items[j]);
-    std::vector<bool>::swap(chosen[i], chosen[j]);
+    bool chosenI = chosen[i];
+    chosen[i] = chosen[j];
+    chosen[j] = chosenI;
   };
   switch (operation) {
     case StackOperation::Front:

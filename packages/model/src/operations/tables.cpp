@@ -191,6 +191,31 @@ void deleteLine(Draft& doc, std::string_view tableId, std::size_t index, const L
   table.commit(doc, next);
 }
 
+// Grows the range until every merged area it touches lies wholly inside,
+// so that merging it leaves no covered cell outside its new anchor's span.
+CellRange withWholeAreas(const Value& cells, CellRange range) {
+  std::size_t rows = cells.size();
+  std::size_t cols = cells[0].size();
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (std::size_t r = 0; r < rows; ++r) {
+      for (std::size_t c = 0; c < cols; ++c) {
+        const Value& cell = cells[r][c];
+        if (cell["merged"].isTrue()) continue;
+        std::size_t bottom = std::min(rows, r + spanOf(cell, "rowSpan")) - 1;
+        std::size_t right = std::min(cols, c + spanOf(cell, "colSpan")) - 1;
+        bool touches = r <= range.r2 && bottom >= range.r1 && c <= range.c2 && right >= range.c1;
+        bool inside = r >= range.r1 && bottom <= range.r2 && c >= range.c1 && right <= range.c2;
+        if (!touches || inside) continue;
+        range = {std::min(range.r1, r), std::min(range.c1, c), std::max(range.r2, bottom),
+                 std::max(range.c2, right)};
+        grown = true;
+      }
+    }
+  }
+  return range;
+}
+
 }  // namespace
 
 void insertRow(Draft& doc, std::string_view tableId, std::size_t index) {
@@ -267,22 +292,18 @@ void splitCell(Draft& doc, std::string_view tableId, std::size_t row, std::size_
 
 std::optional<CellRange> mergeRightRange(const Value& table, std::size_t row, std::size_t col) {
   const Value& cell = table["cells"][row][col];
-  std::size_t rows = table["cells"].size();
-  std::size_t cols = table["cells"][0].size();
   if (!cell.isObject()) return std::nullopt;
   std::size_t next = col + spanOf(cell, "colSpan");
-  if (next >= cols) return std::nullopt;
-  return CellRange{row, col, std::min(rows, row + spanOf(cell, "rowSpan")) - 1, next};
+  if (next >= table["cells"][0].size()) return std::nullopt;
+  return withWholeAreas(table["cells"], {row, col, row, next});
 }
 
 std::optional<CellRange> mergeDownRange(const Value& table, std::size_t row, std::size_t col) {
   const Value& cell = table["cells"][row][col];
-  std::size_t rows = table["cells"].size();
-  std::size_t cols = table["cells"][0].size();
   if (!cell.isObject()) return std::nullopt;
   std::size_t next = row + spanOf(cell, "rowSpan");
-  if (next >= rows) return std::nullopt;
-  return CellRange{row, col, next, std::min(cols, col + spanOf(cell, "colSpan")) - 1};
+  if (next >= table["cells"].size()) return std::nullopt;
+  return withWholeAreas(table["cells"], {row, col, next, col});
 }
 
 }  // namespace brisle::model

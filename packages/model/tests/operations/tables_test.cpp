@@ -144,6 +144,13 @@ TEST(MergeRanges, CoverTheCellsAreaAndTheNextLine) {
   Value merged =
       edited(doc, [&](Draft& d) { mergeCells(d, TABLE, right.r1, right.c1, right.r2, right.c2); });
   EXPECT_EQ(spans(merged), "A2x2m./mm./...") << "no covered cell is left without its anchor";
+
+  // The next cell's area reaches below the cell's own.
+  Value tall = edited(tableDocument(3, 3), [](Draft& d) { mergeCells(d, TABLE, 1, 1, 2, 1); });
+  EXPECT_EQ(mergeRightRange(tableOf(tall), 1, 0), (CellRange{1, 0, 2, 1}));
+  EXPECT_EQ(mergeRightRange(tableOf(tall), 0, 0), (CellRange{0, 0, 0, 1}));
+  EXPECT_EQ(mergeDownRange(tableOf(tall), 0, 1), (CellRange{0, 1, 2, 1}));
+  EXPECT_EQ(mergeDownRange(tableOf(tall), 0, 0), (CellRange{0, 0, 1, 0}));
 }
 
 TEST(TableOperations, IgnoreBadTablesAndIndexes) {

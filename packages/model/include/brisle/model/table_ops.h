@@ -49,10 +49,11 @@ struct CellRange {
 };
 
 // The rectangles of "Merge with Right Cell" and "Merge with Cell Below":
-// the cell's area and the next column (row) after it. The rectangle spans
-// all rows (columns) of the cell's area, so that merging never leaves
-// cells it covered marked merged without an anchor. Nothing when no
-// column (row) follows the area or the cell is not in the table.
+// from the cell to the column (row) just after its area, grown until every
+// merged area it touches lies wholly inside (the cell's own rows or columns
+// included), so that merging never leaves a cell covered without an anchor.
+// Nothing when no column (row) follows the area or the cell is not in the
+// table.
 std::optional<CellRange> mergeRightRange(const Value& table, std::size_t row, std::size_t col);
 std::optional<CellRange> mergeDownRange(const Value& table, std::size_t row, std::size_t col);
 
