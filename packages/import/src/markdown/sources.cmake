@@ -1,0 +1,3 @@
+list(APPEND PACKAGE_SOURCES
+  src/markdown/markdown_blocks.cpp
+  src/markdown/markdown_inline.cpp)
