@@ -6,7 +6,9 @@
 #include "brisle/model/chain_ops.h"
 #include "brisle/model/copy_ops.h"
 #include "brisle/model/guide_ops.h"
+#include "brisle/model/history.h"
 #include "brisle/model/item_ops.h"
+#include "brisle/model/json.h"
 #include "brisle/model/picture_ops.h"
 #include "brisle/model/style_ops.h"
 #include "brisle/model/table_ops.h"
@@ -85,9 +87,11 @@ TEST(Operations, ChangeNothingForBadIdsLockedItemsAndBadIndexes) {
     EXPECT_FALSE(runChange(doc, edit).changed()) << name;
 }
 
-// Random sequences of operations on real ids; every version must keep the
-// invariants.
-TEST(Operations, KeepTheInvariantsOverRandomSequences) {
+// Random sequences of operations on real ids, recorded in an undo history
+// with random undos and redos between them: every version keeps the
+// invariants, and walking the history back and forth returns exactly the
+// saved bytes of every earlier version.
+TEST(Operations, KeepTheInvariantsAndUndoExactlyOverRandomSequences) {
   std::mt19937 random(20240501);
   auto pick = [&](std::size_t count) {
     return static_cast<std::size_t>(
@@ -96,7 +100,21 @@ TEST(Operations, KeepTheInvariantsOverRandomSequences) {
   auto amount = [&] { return std::uniform_real_distribution<double>(-50, 50)(random); };
   for (int run = 0; run < 20; ++run) {
     Value doc = mixedDocument();
+    UndoHistory history(UndoHistory::DEFAULT_LIMIT, 0, [] { return 0.0; });
+    // The saved form of the version at each depth of the undo stack.
+    std::vector<std::string> saved = {toJson(doc)};
+    std::size_t depth = 0;
     for (int step = 0; step < 40; ++step) {
+      if (pick(5) == 0 && history.canUndo()) {
+        doc = history.undo(doc)->doc;
+        ASSERT_EQ(toJson(doc), saved[--depth]) << "undo, run " << run << " step " << step;
+        continue;
+      }
+      if (pick(5) == 0 && history.canRedo()) {
+        doc = history.redo(doc)->doc;
+        ASSERT_EQ(toJson(doc), saved[++depth]) << "redo, run " << run << " step " << step;
+        continue;
+      }
       Ids ids;
       std::vector<std::string> frames;
       std::vector<std::string> tables;
@@ -150,11 +168,23 @@ TEST(Operations, KeepTheInvariantsOverRandomSequences) {
           },
           [&](Draft& d) { deleteColumn(d, table, b); },
       };
-      doc = runChange(doc, procedures[operation]).version;
+      Value next = history.apply(doc, procedures[operation], {"Step", std::nullopt, {}, {}});
+      if (!next.sameNode(doc)) {
+        saved.resize(depth + 1);  // a new change drops the redo future
+        saved.push_back(toJson(next));
+        ++depth;
+      }
+      doc = next;
       std::vector<std::string> broken = brokenInvariants(doc);
       ASSERT_TRUE(broken.empty()) << "run " << run << " step " << step << " operation " << operation
                                   << ": " << broken.front();
     }
+    while (history.canUndo())
+      doc = history.undo(doc)->doc;
+    EXPECT_EQ(toJson(doc), saved.front()) << "run " << run;
+    while (history.canRedo())
+      doc = history.redo(doc)->doc;
+    EXPECT_EQ(toJson(doc), saved.back()) << "run " << run;
   }
 }
 
