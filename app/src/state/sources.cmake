@@ -1,0 +1,2 @@
+list(APPEND PACKAGE_SOURCES
+  src/state/application_state.cpp)
