@@ -11,7 +11,8 @@ const std::string& decimalSeparatorFor(std::string_view lang) {
   auto found = memo.find(lang);
   if (found != memo.end()) return found->second;
   std::string separator = model::textServices().decimalSeparator(lang);
-  if (separator.empty()) separator = ".";
+  // push_back rather than assigning a literal: g++ 12 at -O3 warns falsely there.
+  if (separator.empty()) separator.push_back('.');
   return memo.emplace(std::string(lang), std::move(separator)).first->second;
 }
 

@@ -51,14 +51,10 @@ SlotFace FaceTable::resolve(const model::CharProps& props) {
   return r.face;
 }
 
-bool FaceTable::hasGlyph(int slot, char32_t cp) {
-  Slot& s = slots_[slot];
-  if (cp < s.low.size()) {
-    std::int8_t& known = s.low[cp];
-    if (known < 0) known = registry_.hasGlyph(s.record->info.id, cp) ? 1 : 0;
-    return known == 1;
-  }
-  return registry_.hasGlyph(s.record->info.id, cp);
+bool FaceTable::askRegistry(Slot& slot, char32_t cp) {
+  const bool has = registry_.hasGlyph(slot.record->info.id, cp);
+  if (cp < slot.low.size()) slot.low[cp] = has ? 1 : 0;
+  return has;
 }
 
 bool FaceTable::covers(int slot, std::u16string_view text) {

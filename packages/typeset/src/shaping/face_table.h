@@ -44,7 +44,11 @@ class FaceTable {
   // memoised per distinct request within the paragraph.
   SlotFace resolve(const model::CharProps& props);
 
-  bool hasGlyph(int slot, char32_t cp);
+  bool hasGlyph(int slot, char32_t cp) {
+    Slot& s = slots_[static_cast<std::size_t>(slot)];
+    if (cp < s.low.size() && s.low[cp] >= 0) return s.low[cp] == 1;
+    return askRegistry(s, cp);
+  }
   // Whether the face has a nominal glyph for every code point of the text
   // that is not default-ignorable.
   bool covers(int slot, std::u16string_view text);
@@ -62,6 +66,8 @@ class FaceTable {
     model::FontStyle style = model::FontStyle::Normal;
     SlotFace face;
   };
+
+  bool askRegistry(Slot& slot, char32_t cp);
 
   const HbFontRegistry& registry_;
   std::vector<Slot> slots_;

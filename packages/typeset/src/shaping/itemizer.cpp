@@ -1,5 +1,7 @@
 #include "shaping/itemizer.h"
 
+#include <algorithm>
+
 #include "brisle/model/unicode/utf.h"
 #include "brisle/typeset/fonts/scripts.h"
 #include "brisle/typeset/segmentation/characters.h"
@@ -39,6 +41,41 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+constexpr ScriptTag HANI = scriptTag("Hani");
+
+ScriptTag foldTag(ScriptTag tag) {
+  constexpr ScriptTag HIRA = scriptTag("Hira"), KANA = scriptTag("Kana"), BOPO = scriptTag("Bopo");
+  return tag == HIRA || tag == KANA || tag == BOPO ? HANI : tag;
+}
+
+struct ClusterScript {
+  ScriptTag tag = 0;  // not folded
+  bool common = false;
+};
+
+ClusterScript classify(char32_t c) {
+  const std::string_view script = scriptOf(c);
+  return {scriptTag(script), isCommonScript(script)};
+}
+
+// Scripts of the first code points (Latin to Arabic), which most text is
+// made of, looked up once.
+constexpr char32_t SCRIPT_TABLE_SIZE = 0x800;
+
+const ClusterScript* scriptTable() {
+  static const std::vector<ClusterScript> table = [] {
+    std::vector<ClusterScript> scripts(SCRIPT_TABLE_SIZE);
+    for (char32_t cp = 0; cp < SCRIPT_TABLE_SIZE; ++cp)
+      scripts[cp] = classify(cp);
+    return scripts;
+  }();
+  return table.data();
+}
+
+ClusterScript clusterScript(char32_t c) {
+  return c < SCRIPT_TABLE_SIZE ? scriptTable()[c] : classify(c);
+}
+
 bool canMerge(const SegmentDraft& last, const SegmentDraft& next) {
   return last.kind == SegmentKind::Text && next.kind == SegmentKind::Text && !last.field &&
          !next.field && last.run == next.run && last.script == next.script &&
@@ -47,7 +84,41 @@ bool canMerge(const SegmentDraft& last, const SegmentDraft& next) {
          last.level == next.level;
 }
 
+// Extends a draft set in its run's own face over the clusters that follow
+// and take every decision the same way, which is most of any text: single
+// code units of a text kind, at the same level, in the draft's script or a
+// common one, covered by the face. Returns where the slow path resumes.
+std::size_t extendOverPlainClusters(const ItemizerInput& input, FaceTable& faces,
+                                    SegmentDraft& draft, std::size_t runEnd) {
+  const std::u16string_view text = input.text;
+  const std::vector<std::uint8_t>& graphemes = *input.graphemes;
+  const std::vector<std::uint8_t>& levels = *input.levels;
+  const std::size_t end = std::min(runEnd, text.size());
+  const ClusterScript* scripts = scriptTable();
+  std::size_t t = draft.end;
+  for (; t < end; ++t) {
+    const char16_t u = text[t];
+    if (!graphemes[t + 1] || u < 0x20 || u == 0x7F || (u >= 0xD800 && u <= 0xDFFF) ||
+        u == LINE_BREAK || u == PARA_SEP || u == FIELD) {
+      break;
+    }
+    if (levels[t] != draft.level || (t < input.dropCapEnd) != draft.dropCap) break;
+    const ClusterScript script = u < SCRIPT_TABLE_SIZE ? scripts[u] : classify(u);
+    if (!script.common && foldTag(script.tag) != draft.script) break;
+    if (!faces.hasGlyph(draft.face.slot, u) && !isDefaultIgnorable(u)) break;
+  }
+  draft.end = static_cast<std::uint32_t>(t);
+  return t;
+}
+
 }  // namespace
+
+std::string scriptName(ScriptTag tag) {
+  std::string name(4, ' ');
+  for (int i = 3; i >= 0; --i, tag >>= 8)
+    name[static_cast<std::size_t>(i)] = static_cast<char>(tag & 0xFF);
+  return name;
+}
 
 std::string_view foldScript(std::string_view script) {
   if (script == "Hira" || script == "Kana" || script == "Bopo") return "Hani";
@@ -90,7 +161,7 @@ std::vector<SegmentDraft> itemize(const ItemizerInput& input, FaceTable& faces) 
   const HbFontRegistry& registry = faces.registry();
 
   std::vector<SegmentDraft> drafts;
-  std::string_view previousScript = input.paragraphScript;
+  ScriptTag previousScript = input.paragraphScript;
   bool havePreviousText = false;
   SlotFace previousTextFace;  // the face the previous text cluster was set in
   std::size_t run = 0;
@@ -118,9 +189,9 @@ std::vector<SegmentDraft> itemize(const ItemizerInput& input, FaceTable& faces) 
     cluster.kind = kindOf(c);
     cluster.field = span.isField && c == FIELD;
     cluster.face = runFace;
-    const std::string_view ownScript = scriptOf(c);
-    const bool common = isCommonScript(ownScript);
-    cluster.script = common ? previousScript : foldScript(ownScript);
+    const ClusterScript own = clusterScript(c);
+    const bool common = own.common;
+    cluster.script = common ? previousScript : foldTag(own.tag);
     previousScript = cluster.script;
 
     if (cluster.kind == SegmentKind::Text) {
@@ -138,7 +209,7 @@ std::vector<SegmentDraft> itemize(const ItemizerInput& input, FaceTable& faces) 
                                  fallbackLanguage(props.lang, input.cjkHint));
         if (fallback) {
           cluster.face.slot = faces.slotOf(*fallback);
-          if (!isCommonScript(scriptOf(asked))) {
+          if (!clusterScript(asked).common) {
             cluster.face.line = registry.lineMetrics(fallback->family, fallback->id);
           }
         }
@@ -164,6 +235,13 @@ std::vector<SegmentDraft> itemize(const ItemizerInput& input, FaceTable& faces) 
       drafts.push_back(cluster);
     }
     t = end;
+
+    SegmentDraft& last = drafts.back();
+    const bool plainRun = props.caps != model::Caps::SmallCaps || faces.hasSmallCaps(runFace.slot);
+    if (last.kind == SegmentKind::Text && !last.field && last.face.slot == runFace.slot &&
+        last.face.line == runFace.line && plainRun) {
+      t = extendOverPlainClusters(input, faces, last, span.end);
+    }
   }
   return drafts;
 }

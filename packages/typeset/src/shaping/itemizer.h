@@ -23,6 +23,19 @@
 
 namespace brisle::typeset::shaping {
 
+// A four-letter ISO 15924 code packed into an integer: the per-cluster loop
+// compares scripts as integers, not strings.
+using ScriptTag = std::uint32_t;
+
+constexpr ScriptTag scriptTag(std::string_view code) {
+  ScriptTag tag = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    tag = (tag << 8) | static_cast<unsigned char>(i < code.size() ? code[i] : ' ');
+  return tag;
+}
+
+std::string scriptName(ScriptTag tag);
+
 // One run of the paragraph with its place in the joined text.
 struct RunSpan {
   std::uint32_t start = 0;
@@ -41,7 +54,7 @@ struct SegmentDraft {
   SegmentKind kind = SegmentKind::Text;
   bool field = false;
   SlotFace face;
-  std::string_view script;  // static storage
+  ScriptTag script = 0;
   bool smallVariant = false;
   bool dropCap = false;
   std::uint8_t level = 0;
@@ -53,7 +66,7 @@ struct ItemizerInput {
   const std::vector<std::uint8_t>* levels = nullptr;
   const std::vector<RunSpan>* runs = nullptr;
   std::size_t dropCapEnd = 0;  // 0: no drop cap
-  std::string_view paragraphScript;
+  ScriptTag paragraphScript = 0;
   std::string_view cjkHint;  // "ja", "ko" or empty
 };
 

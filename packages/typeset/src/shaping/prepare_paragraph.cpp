@@ -7,7 +7,6 @@
 #include "brisle/model/unicode/properties.h"
 #include "brisle/model/unicode/utf.h"
 #include "brisle/typeset/hyphenation/hyphenation.h"
-#include "brisle/typeset/segmentation/bidi.h"
 #include "brisle/typeset/segmentation/characters.h"
 #include "brisle/typeset/segmentation/grapheme.h"
 #include "brisle/typeset/shaping/font_metrics.h"
@@ -15,6 +14,7 @@
 #include "shaping/face_table.h"
 #include "shaping/itemizer.h"
 #include "shaping/list_marker.h"
+#include "shaping/paragraph_levels.h"
 #include "shaping/segment_builder.h"
 
 namespace brisle::typeset {
@@ -28,18 +28,6 @@ using shaping::RunSpan;
 constexpr double MIN_DROP_CAP_CAP_HEIGHT = 0.3;
 // The gap between a drop cap and the text beside it, in base sizes.
 constexpr double DROP_CAP_GAP = 0.3;
-
-const char* directionName(model::TextDirection direction) {
-  switch (direction) {
-    case model::TextDirection::Ltr:
-      return "ltr";
-    case model::TextDirection::Rtl:
-      return "rtl";
-    case model::TextDirection::Auto:
-      break;
-  }
-  return "auto";
-}
 
 const std::string* fieldValue(const FieldValues& fields, model::FieldKind kind) {
   switch (kind) {
@@ -55,6 +43,22 @@ const std::string* fieldValue(const FieldValues& fields, model::FieldKind kind) 
   return nullptr;
 }
 
+// Appends UTF-8 text as UTF-16, ASCII a unit at a time.
+void appendAsUtf16(std::u16string& out, std::string_view utf8) {
+  out.reserve(out.size() + utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x80) {
+      out.push_back(byte);
+      ++i;
+    } else {
+      const model::unicode::DecodedCodePoint d = model::unicode::decodeUtf8(utf8, i);
+      model::unicode::appendUtf16(out, d.cp);
+      i += d.length;
+    }
+  }
+}
+
 // Joins the run texts into `text` and records where each run lies.
 std::vector<RunSpan> joinRuns(const ParagraphInput& input, std::u16string& text) {
   const std::span<const model::Value> runValues = input.para["runs"].elements();
@@ -64,7 +68,7 @@ std::vector<RunSpan> joinRuns(const ParagraphInput& input, std::u16string& text)
     const model::Value& run = runValues[i];
     RunSpan span;
     span.start = static_cast<std::uint32_t>(text.size());
-    text += model::unicode::utf8ToUtf16(run["text"].asStringView());
+    appendAsUtf16(text, run["text"].asStringView());
     span.end = static_cast<std::uint32_t>(text.size());
     span.props = i < input.runProps.size() ? &input.runProps[i] : &input.baseChar;
     span.link = run["link"].asStringView();
@@ -159,7 +163,7 @@ PreparedParagraph prepareParagraph(const HbFontRegistry& registry, const Paragra
   const model::CharProps& base = prepared.baseChar;
   prepared.hasTabs = text.find(TAB) != std::u16string_view::npos;
 
-  BidiInfo bidi = bidiLevels(text, directionName(input.props.direction), base.lang);
+  BidiInfo bidi = shaping::paragraphLevels(text, input.props.direction, base.lang);
   prepared.baseLevel = bidi.baseLevel;
   prepared.levels = std::move(bidi.levels);
   prepared.graphemes = graphemeBoundaries(text);
@@ -180,7 +184,7 @@ PreparedParagraph prepareParagraph(const HbFontRegistry& registry, const Paragra
   itemizerInput.levels = &prepared.levels;
   itemizerInput.runs = &runs;
   itemizerInput.dropCapEnd = dropCap.end;
-  itemizerInput.paragraphScript = shaping::paragraphScript(text);
+  itemizerInput.paragraphScript = shaping::scriptTag(shaping::paragraphScript(text));
   itemizerInput.cjkHint = shaping::cjkLanguageHint(text);
   const std::vector<shaping::SegmentDraft> drafts = shaping::itemize(itemizerInput, faces);
 

@@ -24,22 +24,27 @@ void addCodePoints(ShapedSegment& segment, const SegmentDraft& draft, const RunS
     return;
   }
   const model::CharProps& props = *run.props;
-  const bool upper = props.caps == model::Caps::AllCaps || draft.smallVariant;
-  segment.cps.reserve(draft.end - draft.start);
-  segment.clusters.reserve(draft.end - draft.start);
-  for (std::size_t i = draft.start; i < draft.end;) {
-    const model::unicode::DecodedCodePoint d = model::unicode::codePointAt(text, i);
-    const auto cluster = static_cast<std::uint32_t>(i);
-    if (upper) {
+  if (props.caps == model::Caps::AllCaps || draft.smallVariant) {
+    for (std::size_t i = draft.start; i < draft.end;) {
+      const model::unicode::DecodedCodePoint d = model::unicode::codePointAt(text, i);
       // A lengthening mapping keeps the source offset on every code point.
       appendUpperCase(d.cp, props.lang, segment.cps);
-      segment.clusters.resize(segment.cps.size(), cluster);
-    } else {
-      segment.cps.push_back(d.cp);
-      segment.clusters.push_back(cluster);
+      segment.clusters.resize(segment.cps.size(), static_cast<std::uint32_t>(i));
+      i += d.length;
     }
+    return;
+  }
+  segment.cps.resize(draft.end - draft.start);
+  segment.clusters.resize(draft.end - draft.start);
+  std::size_t n = 0;
+  for (std::size_t i = draft.start; i < draft.end; ++n) {
+    const model::unicode::DecodedCodePoint d = model::unicode::codePointAt(text, i);
+    segment.cps[n] = d.cp;
+    segment.clusters[n] = static_cast<std::uint32_t>(i);
     i += d.length;
   }
+  segment.cps.resize(n);
+  segment.clusters.resize(n);
 }
 
 }  // namespace
@@ -77,7 +82,7 @@ ShapedSegment buildSegment(const SegmentDraft& draft, const RunSpan& run, const 
   segment.syntheticBold = draft.face.syntheticBold;
   segment.syntheticItalic = draft.face.syntheticItalic;
   segment.level = draft.level;
-  segment.script = std::string(draft.script);
+  segment.script = scriptName(draft.script);
   segment.lang = props.lang;
   if (!props.kerning) segment.features["kern"] = 0;
   if (!props.ligatures) {

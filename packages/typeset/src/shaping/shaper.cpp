@@ -74,9 +74,15 @@ void shapeInto(const ShapingRequest& request, std::span<const char32_t> cps,
   if (cps.empty()) return;
   hb_buffer_t* buffer = sharedBuffer();
   hb_buffer_reset(buffer);
-  hb_buffer_set_content_type(buffer, HB_BUFFER_CONTENT_TYPE_UNICODE);
-  for (std::size_t i = 0; i < cps.size(); ++i)
-    hb_buffer_add(buffer, cps[i], clusters[i]);
+  // Adding all code points at once and then setting each cluster to its
+  // paragraph offset is hb_buffer_add per code point, without a call each.
+  const int length = static_cast<int>(cps.size());
+  hb_buffer_add_codepoints(buffer, reinterpret_cast<const hb_codepoint_t*>(cps.data()), length, 0,
+                           length);
+  unsigned added = 0;
+  hb_glyph_info_t* addedInfos = hb_buffer_get_glyph_infos(buffer, &added);
+  for (unsigned i = 0; i < added; ++i)
+    addedInfos[i].cluster = clusters[i];
 
   hb_buffer_set_direction(buffer, request.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
   if (!request.lang.empty()) {

@@ -7,6 +7,7 @@ list(APPEND PACKAGE_SOURCES
   src/shaping/font_metrics.cpp
   src/shaping/itemizer.cpp
   src/shaping/list_marker.cpp
+  src/shaping/paragraph_levels.cpp
   src/shaping/prepare_paragraph.cpp
   src/shaping/segment_builder.cpp
   src/shaping/segment_pieces.cpp

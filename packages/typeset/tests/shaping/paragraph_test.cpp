@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "brisle/typeset/segmentation/bidi.h"
 #include "brisle/typeset/shaping/font_metrics.h"
 #include "brisle/typeset/shaping/prepared_paragraph.h"
 #include "shaping_fixtures.h"
@@ -148,6 +149,43 @@ TEST(PrepareParagraph, DropCapRemovesBreaksInsideIt) {
   EXPECT_EQ(prepared.dropCap->end, 3u);
   for (const BreakOpportunity& b : prepared.breaks)
     EXPECT_GT(b.pos, 3u);
+}
+
+TEST(PrepareParagraph, BidiLevelsAreTheParagraphs) {
+  struct Case {
+    const char* text;
+    model::TextDirection direction;
+    const char* lang;
+  };
+  using model::TextDirection;
+  const Case cases[] = {
+      {"plain text, 12.5 and (more)", TextDirection::Auto, "en"},
+      {"plain text", TextDirection::Ltr, "he"},
+      {"plain text", TextDirection::Rtl, "en"},
+      {"123 456", TextDirection::Auto, "en"},
+      {"123 456", TextDirection::Auto, "he"},
+      {"abc אבג def", TextDirection::Auto, "en"},
+      {"אבג abc", TextDirection::Ltr, "en"},
+      {"abc ١٢٣", TextDirection::Ltr, "en"},
+      {"abc ⁧def⁩ ghi", TextDirection::Ltr, "en"},
+      {"abc ‫def‬ ghi", TextDirection::Auto, "en"},
+      {"first אב", TextDirection::Auto, "en"},
+      {"été « quoted »", TextDirection::Auto, "fr"},
+  };
+  for (const Case& c : cases) {
+    model::ParagraphProps props;
+    props.direction = c.direction;
+    model::CharProps base = charProps();
+    base.lang = c.lang;
+    const PreparedParagraph prepared =
+        prepare(paragraphOf(std::vector<RunSpec>{{c.text, base}}, props));
+    const char* direction = c.direction == TextDirection::Ltr   ? "ltr"
+                            : c.direction == TextDirection::Rtl ? "rtl"
+                                                                : "auto";
+    const BidiInfo expected = bidiLevels(prepared.text, direction, c.lang);
+    EXPECT_EQ(prepared.baseLevel, expected.baseLevel) << c.text;
+    EXPECT_EQ(prepared.levels, expected.levels) << c.text;
+  }
 }
 
 TEST(PrepareParagraph, DecimalSeparatorOfTheBaseLanguage) {
