@@ -1,0 +1,5 @@
+list(APPEND PACKAGE_SOURCES
+  src/pub/contents.cpp
+  src/pub/contents_records.cpp
+  src/pub/pub_blocks.cpp
+  src/pub/pub_file.cpp)

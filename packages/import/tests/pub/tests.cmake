@@ -1,0 +1,5 @@
+brisle_test(import_pub_tests
+  SOURCES
+    tests/pub/contents_test.cpp
+    tests/pub/pub_blocks_test.cpp
+  DEPS brisle::import)
