@@ -52,9 +52,27 @@ SlotFace FaceTable::resolve(const model::CharProps& props) {
 }
 
 bool FaceTable::askRegistry(Slot& slot, char32_t cp) {
+  if (cp < slot.low.size()) {
+    const bool has = registry_.hasGlyph(slot.record->info.id, cp);
+    slot.low[cp] = has ? 1 : 0;
+    return has;
+  }
+  auto known = slot.high.find(cp);
+  if (known != slot.high.end()) return known->second;
   const bool has = registry_.hasGlyph(slot.record->info.id, cp);
-  if (cp < slot.low.size()) slot.low[cp] = has ? 1 : 0;
+  slot.high.emplace(cp, has);
   return has;
+}
+
+const FaceInfo* FaceTable::fallbackFor(char32_t cp, int weight, FontStyle style,
+                                       std::string_view lang) {
+  std::vector<FallbackQuestion>& asked = fallbacks_[cp];
+  for (const FallbackQuestion& q : asked) {
+    if (q.weight == weight && q.style == style && q.lang == lang) return q.answer;
+  }
+  const FaceInfo* answer = registry_.fallbackFor(cp, weight, style, lang);
+  asked.push_back({cp, weight, style, std::string(lang), answer});
+  return answer;
 }
 
 bool FaceTable::covers(int slot, std::u16string_view text) {

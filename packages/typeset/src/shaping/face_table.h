@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "brisle/model/styles.h"
@@ -49,6 +50,10 @@ class FaceTable {
     if (cp < s.low.size() && s.low[cp] >= 0) return s.low[cp] == 1;
     return askRegistry(s, cp);
   }
+  // registry.fallbackFor, memoised per paragraph: text in a script the run's
+  // face lacks asks for every cluster.
+  const FaceInfo* fallbackFor(char32_t cp, int weight, FontStyle style, std::string_view lang);
+
   // Whether the face has a nominal glyph for every code point of the text
   // that is not default-ignorable.
   bool covers(int slot, std::u16string_view text);
@@ -59,6 +64,7 @@ class FaceTable {
     bool hasSmcp = false;
     // Coverage of U+0000 ... U+00FF: -1 not asked yet, else 0 or 1.
     std::array<std::int8_t, 256> low{};
+    std::unordered_map<char32_t, bool> high;  // the rest, as asked
   };
   struct Resolved {
     std::string family;
@@ -69,8 +75,17 @@ class FaceTable {
 
   bool askRegistry(Slot& slot, char32_t cp);
 
+  struct FallbackQuestion {
+    char32_t cp;
+    int weight;
+    FontStyle style;
+    std::string lang;
+    const FaceInfo* answer;
+  };
+
   const HbFontRegistry& registry_;
   std::vector<Slot> slots_;
+  std::unordered_map<char32_t, std::vector<FallbackQuestion>> fallbacks_;
   std::vector<Resolved> resolved_;
 };
 

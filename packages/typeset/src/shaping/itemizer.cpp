@@ -162,8 +162,12 @@ std::vector<SegmentDraft> itemize(const ItemizerInput& input, FaceTable& faces) 
 
   std::vector<SegmentDraft> drafts;
   ScriptTag previousScript = input.paragraphScript;
-  bool havePreviousText = false;
-  SlotFace previousTextFace;  // the face the previous text cluster was set in
+  // The face the previous text cluster was set in, when that was a fallback
+  // face (not its own run's face). Only fallback text pulls the spaces and
+  // punctuation after it into its face: after a mere change of runs (an
+  // italic word, then an upright full stop) each run keeps its own face.
+  bool previousInFallback = false;
+  SlotFace previousTextFace;
   std::size_t run = 0;
   std::size_t resolvedRun = SIZE_MAX;
   SlotFace runFace;
@@ -198,15 +202,15 @@ std::vector<SegmentDraft> itemize(const ItemizerInput& input, FaceTable& faces) 
       const std::u16string_view clusterText = text.substr(t, end - t);
       const std::u16string_view cover =
           cluster.field ? std::u16string_view(span.fieldValue) : clusterText;
-      if (common && havePreviousText && previousTextFace.slot != runFace.slot &&
+      if (common && previousInFallback && previousTextFace.slot != runFace.slot &&
           faces.covers(previousTextFace.slot, cover)) {
         cluster.face.slot = previousTextFace.slot;
         cluster.face.line = previousTextFace.line;
       } else if (!faces.covers(runFace.slot, cover)) {
         const char32_t asked = cluster.field ? codePointAt(cover, 0).cp : c;
         const FaceInfo* fallback =
-            registry.fallbackFor(asked, weightOf(props), toFontStyle(props.fontStyle),
-                                 fallbackLanguage(props.lang, input.cjkHint));
+            faces.fallbackFor(asked, weightOf(props), toFontStyle(props.fontStyle),
+                              fallbackLanguage(props.lang, input.cjkHint));
         if (fallback) {
           cluster.face.slot = faces.slotOf(*fallback);
           if (!clusterScript(asked).common) {
@@ -220,7 +224,7 @@ std::vector<SegmentDraft> itemize(const ItemizerInput& input, FaceTable& faces) 
         cluster.face.syntheticItalic =
             props.fontStyle == model::FontStyle::Italic && face.style != FontStyle::Italic;
       }
-      havePreviousText = true;
+      previousInFallback = cluster.face.slot != runFace.slot;
       previousTextFace = cluster.face;
       cluster.smallVariant = props.caps == model::Caps::SmallCaps &&
                              !faces.hasSmallCaps(cluster.face.slot) &&

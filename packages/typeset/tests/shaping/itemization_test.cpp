@@ -92,6 +92,24 @@ TEST(Itemization, FallbackFacesAndScripts) {
   }
 }
 
+TEST(Itemization, OnlyFallbackTextKeepsTheSpacesAfterIt) {
+  model::CharProps italic = charProps();
+  italic.fontStyle = model::FontStyle::Italic;
+  model::CharProps arabic = charProps();
+  arabic.lang = "ar";
+  // An upright full stop after an italic word stays upright: the italic
+  // face is the previous run's own face, not a fallback.
+  const PreparedParagraph styled =
+      prepare(paragraphOf(std::vector<RunSpec>{{"Word", italic}, {". Next"}}));
+  EXPECT_EQ(segmentAt(styled, 4).fontId, "Noto Sans|400|normal");
+  EXPECT_FALSE(segmentAt(styled, 4).syntheticItalic);
+  // A space after Arabic fallback text stays in the Arabic face, also when
+  // it begins the next run.
+  const PreparedParagraph fallback = prepare(paragraphOf(
+      std::vector<RunSpec>{{"\u0633\u0644\u0627\u0645", arabic}, {" \u0633\u0644", arabic}}));
+  EXPECT_EQ(familyOf(segmentAt(fallback, 4)), "Noto Sans Arabic");
+}
+
 TEST(Itemization, FallbackUsesItsOwnLineMetricsExceptForCommonScripts) {
   model::CharProps arial = charProps("Arial");
   arial.lang = "ar";
