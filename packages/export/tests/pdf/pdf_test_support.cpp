@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include <sys/wait.h>
+#include <zlib.h>
 
 namespace brisle::exporter::testing {
 
@@ -19,6 +20,25 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::uint8_t> inflateBytes(std::span<const std::uint8_t> compressed) {
+  z_stream stream{};
+  inflateInit(&stream);
+  std::vector<std::uint8_t> out;
+  std::array<std::uint8_t, 65536> buffer;
+  stream.next_in = const_cast<Bytef*>(compressed.data());
+  stream.avail_in = static_cast<uInt>(compressed.size());
+  int status = Z_OK;
+  while (status == Z_OK) {
+    stream.next_out = buffer.data();
+    stream.avail_out = buffer.size();
+    status = inflate(&stream, Z_NO_FLUSH);
+    out.insert(out.end(), buffer.data(), stream.next_out);
+  }
+  inflateEnd(&stream);
+  if (status != Z_STREAM_END) throw std::runtime_error("not a complete zlib stream");
+  return out;
 }
 
 TempDir::TempDir() {

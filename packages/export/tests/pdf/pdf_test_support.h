@@ -17,6 +17,8 @@ namespace brisle::exporter::testing {
 
 std::string asText(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path);
+// The data of a FlateDecode stream.
+std::vector<std::uint8_t> inflateBytes(std::span<const std::uint8_t> compressed);
 
 // A folder under the system's temporary directory, removed with the object.
 class TempDir {

@@ -5,4 +5,4 @@ brisle_test(export_pdf_tests
     tests/pdf/pdf_test_support.cpp
     tests/pdf/pdf_value_test.cpp
     tests/pdf/pdf_writer_test.cpp
-  DEPS brisle::export)
+  DEPS brisle::export brisle_dep_zlib)
