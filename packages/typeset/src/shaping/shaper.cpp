@@ -76,9 +76,10 @@ void shapeInto(const ShapingRequest& request, std::span<const char32_t> cps,
   hb_buffer_reset(buffer);
   // Adding all code points at once and then setting each cluster to its
   // paragraph offset is hb_buffer_add per code point, without a call each.
-  const int length = static_cast<int>(cps.size());
-  hb_buffer_add_codepoints(buffer, reinterpret_cast<const hb_codepoint_t*>(cps.data()), length, 0,
-                           length);
+  static std::vector<hb_codepoint_t> codePoints;
+  codePoints.assign(cps.begin(), cps.end());
+  const int length = static_cast<int>(codePoints.size());
+  hb_buffer_add_codepoints(buffer, codePoints.data(), length, 0, length);
   unsigned added = 0;
   hb_glyph_info_t* addedInfos = hb_buffer_get_glyph_infos(buffer, &added);
   for (unsigned i = 0; i < added; ++i)
