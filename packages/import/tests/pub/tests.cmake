@@ -1,5 +1,8 @@
 brisle_test(import_pub_tests
   SOURCES
     tests/pub/contents_test.cpp
+    tests/pub/document_properties_test.cpp
     tests/pub/pub_blocks_test.cpp
+    tests/pub/pub_corpus_test.cpp
+    tests/pub/pub_file_test.cpp
   DEPS brisle::import)
