@@ -1,0 +1,9 @@
+#include "brisle/import/metafile/metafile.h"
+
+namespace brisle::import {
+
+PictureBudget pictureBudget() {
+  return PictureBudget{};
+}
+
+}  // namespace brisle::import
