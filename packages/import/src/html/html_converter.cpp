@@ -146,7 +146,8 @@ struct Context {
 
 class HtmlWalk {
  public:
-  HtmlWalk(StyleSheet& sheet, double baseFontSize) : sheet_(sheet), baseFontSize_(baseFontSize) {}
+  HtmlWalk(const StyleSheet& sheet, double baseFontSize)
+      : sheet_(sheet), baseFontSize_(baseFontSize) {}
 
   void children(const MarkupNode& node, const Context& context) {
     for (const MarkupNode& child : node.children) {
@@ -175,7 +176,10 @@ class HtmlWalk {
     lineStart_ = true;
   }
 
-  bool paragraphHasText() const { return builder_.hasVisibleText(); }
+  bool paragraphHasText() const {
+    const std::string text = builder_.currentText();
+    return std::any_of(text.begin(), text.end(), [](char c) { return !isSpace(c); });
+  }
 
   void text(const std::string& raw, const Context& context) {
     if (context.inPre) {
@@ -372,7 +376,7 @@ class HtmlWalk {
     if (name == "tr") cellsInRow_ = 0;
   }
 
-  StyleSheet& sheet_;
+  const StyleSheet& sheet_;
   double baseFontSize_;
   ParagraphBuilder builder_;
   std::vector<std::string> warnings_;
