@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "brisle/import/errors.h"
+#include "brisle/import/pub/page_setup.h"
 #include "brisle/import/pub/pub_file.h"
 
 namespace brisle::import {
@@ -166,6 +167,15 @@ TEST(PubCorpus, OpenedFilesNameTheirMastersAndPageKinds) {
   EXPECT_EQ(layout.ys, (std::vector<std::int32_t>{720000, 9972000}));
   EXPECT_EQ(file.contents.printSetups.at(0).printer, "Microsoft XPS Document Writer");
   EXPECT_EQ(file.contents.chains.size(), 5u);
+
+  const PubPageSetup setup = pubPageSetup(file.contents, report);
+  EXPECT_NEAR(setup.widthPt, 595.28, 0.01);
+  EXPECT_NEAR(setup.margins.top, 56.69, 0.01);
+  EXPECT_NEAR(setup.margins.bottom, 56.69, 0.01);
+  EXPECT_EQ(setup.columns.count, 1u);
+  EXPECT_EQ(setup.rows.count, 1u);
+  ASSERT_TRUE(setup.baseline);
+  EXPECT_EQ(setup.printPaper->printer, "Microsoft XPS Document Writer");
 }
 
 }  // namespace
