@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "brisle/model/styles.h"
+#include "brisle/model/text.h"
+
 namespace brisle::typeset {
 
 void FamilyUsageCounter::add(std::string_view family, int chars) {
@@ -37,6 +40,31 @@ std::vector<FontSubstitution> fontSubstitutions(const std::vector<FamilyUsage>& 
                      return before(a.requested, b.requested);
                    });
   return substitutions;
+}
+
+std::vector<FamilyUsage> familyUsage(const model::Value& doc) {
+  FamilyUsageCounter counter;
+  for (const auto& story : doc["stories"].members()) {
+    for (const model::Value& paragraph : story.value["paragraphs"].elements()) {
+      const model::CharProps base = model::resolveParagraphCharProps(doc, paragraph);
+      const auto runs = paragraph["runs"].elements();
+      bool hasText = std::any_of(runs.begin(), runs.end(), [](const model::Value& run) {
+        return !run["text"].asString().empty();
+      });
+      if (!hasText) counter.addEmpty(base.fontFamily);
+      for (const model::Value& run : runs) {
+        const model::CharProps props = model::resolveRunProps(doc, base, run);
+        counter.add(props.fontFamily, static_cast<int>(model::utf16Length(run["text"].asString())));
+      }
+    }
+  }
+  return counter.usage();
+}
+
+std::vector<FontSubstitution> fontSubstitutions(const model::Value& doc,
+                                                const HbFontRegistry& registry,
+                                                const FamilyCollation& collate) {
+  return fontSubstitutions(familyUsage(doc), registry, collate);
 }
 
 }  // namespace brisle::typeset

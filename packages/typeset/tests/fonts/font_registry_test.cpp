@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "brisle/model/json.h"
 #include "brisle/typeset/fonts/bundled_fonts.h"
 #include "brisle/typeset/fonts/font_registry.h"
 #include "brisle/typeset/fonts/font_substitutions.h"
@@ -280,6 +281,29 @@ TEST(FontSubstitutions, CountedFamiliesByCharactersThenName) {
   const auto reversed = fontSubstitutions(
       counter.usage(), *registry, [](std::string_view a, std::string_view b) { return a > b; });
   EXPECT_EQ(reversed[0].requested, "Zapf Dingbats");
+}
+
+TEST(FontSubstitutions, CountTheTextOfAWholePublication) {
+  auto registry = registryWith({"NotoSans-Regular.ttf", "LiberationSans-Regular.ttf"});
+  // Paragraph style "ps_body" asks for Arial; one run overrides with Garamond;
+  // an empty paragraph counts its base family with no characters.
+  model::Value doc = model::parseJson(R"({
+    "meta": {"lang": "en"}, "defaultParagraphStyleId": "ps_body",
+    "paragraphStyles": {"ps_body": {"id": "ps_body", "basedOn": null, "para": {},
+                                    "char": {"fontFamily": "Arial"}}},
+    "characterStyles": {},
+    "stories": {"s": {"id": "s", "frameIds": [], "paragraphs": [
+      {"styleId": null, "props": {}, "runs": [
+        {"text": "Hello ", "styleId": null, "props": {}},
+        {"text": "w\u00f6rld\ud83d\ude00", "styleId": null, "props": {"fontFamily": "Garamond"}}]},
+      {"styleId": null, "props": {}, "runs": [
+        {"text": "", "styleId": null, "props": {"fontFamily": "Calibri"}}]}]}}})");
+  std::vector<std::pair<std::string, int>> got;
+  for (const auto& s : fontSubstitutions(doc, *registry))
+    got.emplace_back(s.requested + " → " + s.family, s.chars);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{{"Garamond → Noto Sans", 7},
+                                                           {"Arial → Liberation Sans", 6},
+                                                           {"Calibri → Noto Sans", 0}}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "brisle/model/value.h"
 #include "brisle/typeset/fonts/font_registry.h"
 
 namespace brisle::typeset {
@@ -39,6 +40,16 @@ using FamilyCollation = std::function<bool(std::string_view a, std::string_view 
 // by `chars` descending, then by requested family in collation order
 // (without a collation: ASCII case-insensitively, then bytewise).
 std::vector<FontSubstitution> fontSubstitutions(const std::vector<FamilyUsage>& usage,
+                                                const HbFontRegistry& registry,
+                                                const FamilyCollation& collate = {});
+
+// The families the text of every story of a publication is set in: each
+// run's resolved family with its UTF-16 length, and the resolved base family
+// of a paragraph without text with 0.
+std::vector<FamilyUsage> familyUsage(const model::Value& doc);
+
+// The substitutions of a whole publication (the font check after opening).
+std::vector<FontSubstitution> fontSubstitutions(const model::Value& doc,
                                                 const HbFontRegistry& registry,
                                                 const FamilyCollation& collate = {});
 
