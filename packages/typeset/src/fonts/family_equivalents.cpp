@@ -123,7 +123,11 @@ const std::vector<ScriptFallback> SCRIPT_FALLBACKS = {
     {"Latn", {"Noto Sans"}},
     {"Grek", {"Noto Sans"}},
     {"Cyrl", {"Noto Sans"}},
-    {"Zyyy", {"Noto Sans", "Noto Sans Symbols", "Noto Sans Symbols 2", "Noto Sans Math"}},
+    // The built-in Symbols 2 face names its family "Noto Sans Symbols2";
+    // both spellings are listed so the fallback order holds for either.
+    {"Zyyy",
+     {"Noto Sans", "Noto Sans Symbols", "Noto Sans Symbols 2", "Noto Sans Symbols2",
+      "Noto Sans Math"}},
 };
 
 std::string_view genericFamilyName(GenericFamily generic) {
