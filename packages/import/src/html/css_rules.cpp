@@ -1,6 +1,7 @@
 #include "html/css_rules.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace brisle::import {
 namespace {
@@ -164,9 +165,10 @@ void StyleSheet::addRules(std::string_view css) {
   }
 }
 
-Declarations StyleSheet::declarationsFor(const MarkupNode& element) const {
+Declarations StyleSheet::declarationsFor(const MarkupNode& element) {
   std::vector<const Rule*> matching;
-  if (!rules_.empty()) {
+  if (!rules_.empty() && ruleTestsLeft_ >= rules_.size()) {
+    ruleTestsLeft_ -= rules_.size();
     const std::vector<std::string_view> classes = classListOf(element);
     const std::string* id = element.attr("id");
     for (const Rule& rule : rules_) {
@@ -176,19 +178,36 @@ Declarations StyleSheet::declarationsFor(const MarkupNode& element) const {
           std::all_of(rule.classes.begin(), rule.classes.end(), [&](const std::string& name) {
             return std::find(classes.begin(), classes.end(), name) != classes.end();
           });
-      if (allClasses) matching.push_back(&rule);
+      if (allClasses) {
+        matching.push_back(&rule);
+        const std::size_t cost = std::min(ruleTestsLeft_, rule.declarations.size());
+        ruleTestsLeft_ -= cost;
+      }
     }
     std::stable_sort(matching.begin(), matching.end(), [](const Rule* a, const Rule* b) {
       return a->specificity != b->specificity ? a->specificity < b->specificity
                                               : a->order < b->order;
     });
   }
+  // A later declaration of a property replaces an earlier one in place, so
+  // the list holds each property once however many rules set it.
   Declarations declarations;
-  for (const Rule* rule : matching)
-    declarations.insert(declarations.end(), rule->declarations.begin(), rule->declarations.end());
+  std::unordered_map<std::string, std::size_t> indexByName;
+  const auto add = [&](const std::pair<std::string, std::string>& declaration) {
+    const auto [found, inserted] = indexByName.try_emplace(declaration.first, declarations.size());
+    if (inserted) {
+      declarations.push_back(declaration);
+    } else {
+      declarations[found->second].second = declaration.second;
+    }
+  };
+  for (const Rule* rule : matching) {
+    for (const auto& declaration : rule->declarations)
+      add(declaration);
+  }
   if (const std::string* style = element.attr("style")) {
-    const Declarations own = parseDeclarations(*style);
-    declarations.insert(declarations.end(), own.begin(), own.end());
+    for (const auto& declaration : parseDeclarations(*style))
+      add(declaration);
   }
   return declarations;
 }

@@ -27,8 +27,14 @@ class StyleSheet {
   void addRules(std::string_view css);
   // The declarations that apply to the element: matching rules in order of
   // specificity, then of appearance, then its own "style" attribute.
-  Declarations declarationsFor(const MarkupNode& element) const;
+  //
+  // Matching every rule against every element is quadratic in the size of a
+  // hostile page, so it draws on a fixed allowance of rule tests and copied
+  // declarations; once that is spent, only "style" attributes apply.
+  Declarations declarationsFor(const MarkupNode& element);
   bool empty() const { return rules_.empty(); }
+
+  static constexpr std::size_t RULE_TEST_ALLOWANCE = 20000000;
 
  private:
   struct Rule {
@@ -40,6 +46,7 @@ class StyleSheet {
     Declarations declarations;
   };
   std::vector<Rule> rules_;
+  std::size_t ruleTestsLeft_ = RULE_TEST_ALLOWANCE;
 };
 
 }  // namespace brisle::import

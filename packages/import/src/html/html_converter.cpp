@@ -146,8 +146,7 @@ struct Context {
 
 class HtmlWalk {
  public:
-  HtmlWalk(const StyleSheet& sheet, double baseFontSize)
-      : sheet_(sheet), baseFontSize_(baseFontSize) {}
+  HtmlWalk(StyleSheet& sheet, double baseFontSize) : sheet_(sheet), baseFontSize_(baseFontSize) {}
 
   void children(const MarkupNode& node, const Context& context) {
     for (const MarkupNode& child : node.children) {
@@ -176,10 +175,7 @@ class HtmlWalk {
     lineStart_ = true;
   }
 
-  bool paragraphHasText() const {
-    const std::string text = builder_.currentText();
-    return std::any_of(text.begin(), text.end(), [](char c) { return !isSpace(c); });
-  }
+  bool paragraphHasText() const { return builder_.hasVisibleText(); }
 
   void text(const std::string& raw, const Context& context) {
     if (context.inPre) {
@@ -376,7 +372,7 @@ class HtmlWalk {
     if (name == "tr") cellsInRow_ = 0;
   }
 
-  const StyleSheet& sheet_;
+  StyleSheet& sheet_;
   double baseFontSize_;
   ParagraphBuilder builder_;
   std::vector<std::string> warnings_;

@@ -31,6 +31,10 @@ model::Value paragraphRecord(const model::Value& styleId, const model::Value& pr
                                {"runs", model::Value::array(std::move(runs))}});
 }
 
+bool sameFormat(const RunFormat& a, const RunFormat& b) {
+  return a.link == b.link && a.styleId == b.styleId && model::equivalent(a.props, b.props);
+}
+
 }  // namespace
 
 RunFormat RunFormat::combinedWith(const RunFormat& override) const {
@@ -56,6 +60,9 @@ void ParagraphBuilder::text(std::string_view text, const RunFormat& format) {
   if (text.empty()) return;
   if (!open_) open_ = Open{model::Value(), model::Value::object(), false, {}};
   open_->runs.push_back(Run{std::string(text), format});
+  if (!open_->visible) {
+    open_->visible = text.find_first_not_of(" \t\n\r\f") != std::string_view::npos;
+  }
 }
 
 void ParagraphBuilder::keep() {
@@ -69,9 +76,20 @@ void ParagraphBuilder::end() {
   const bool hasText = std::any_of(paragraph.runs.begin(), paragraph.runs.end(),
                                    [](const Run& run) { return !run.text.empty(); });
   if (!hasText && !paragraph.keep) return;
+  // Neighbours that format alike are merged here, in one pass, so that the
+  // model's normalisation has little left to do however many pieces of text
+  // a converter appended.
+  std::vector<Run> merged;
+  for (Run& run : paragraph.runs) {
+    if (run.text.empty()) continue;
+    if (!merged.empty() && sameFormat(merged.back().format, run.format)) {
+      merged.back().text += run.text;
+    } else {
+      merged.push_back(std::move(run));
+    }
+  }
   std::vector<model::Value> runs;
-  for (const Run& run : paragraph.runs)
-    runs.push_back(runRecord(run.text, run.format));
+  for (const Run& run : merged) runs.push_back(runRecord(run.text, run.format));
   if (runs.empty()) runs.push_back(runRecord("", RunFormat{}));
   paragraphs_.push_back(
       model::normalizeRuns(paragraphRecord(paragraph.styleId, paragraph.props, std::move(runs))));

@@ -40,6 +40,8 @@ class ParagraphBuilder {
 
   bool isOpen() const { return open_.has_value(); }
   std::string currentText() const;
+  // Whether the open paragraph holds anything but white space.
+  bool hasVisibleText() const { return open_ && open_->visible; }
   // Removes trailing spaces from the last runs, back to the first run that
   // keeps text.
   void trimTrailingSpaces();
@@ -56,6 +58,7 @@ class ParagraphBuilder {
     model::Value props;
     bool keep = false;
     std::vector<Run> runs;
+    bool visible = false;
   };
 
   std::optional<Open> open_;
