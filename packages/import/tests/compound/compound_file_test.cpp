@@ -53,7 +53,8 @@ BuiltCompound publisherLike() {
 }
 
 TEST(CompoundFile, ListsStoragesAndStreamsSortedByPath) {
-  auto file = readCompoundFile(publisherLike().bytes);
+  const auto built = publisherLike();  // the reader keeps a view of these bytes
+  auto file = readCompoundFile(built.bytes);
   std::vector<std::string> listed;
   for (const auto& entry : file.entries()) {
     listed.push_back(entry.path + " " + std::string(compoundEntryTypeName(entry.type)) + " " +
@@ -67,7 +68,8 @@ TEST(CompoundFile, ListsStoragesAndStreamsSortedByPath) {
 }
 
 TEST(CompoundFile, ReadsStreamsByPathIgnoringCase) {
-  auto file = readCompoundFile(publisherLike().bytes);
+  const auto built = publisherLike();  // the reader keeps a view of these bytes
+  auto file = readCompoundFile(built.bytes);
   EXPECT_EQ(file.stream("quill/quillsub/contents"), pattern(5000, 2));
   EXPECT_EQ(file.stream("CONTENTS"), pattern(700, 1));
   EXPECT_EQ(file.stream("Escher/EscherStm"), pattern(100, 3));
@@ -324,11 +326,13 @@ std::string nestedPath(int levels) {
 }
 
 TEST(CompoundFile, DeepStoragesAreListedButTheirChildrenSkipped) {
-  auto fifteen = readCompoundFile(buildCompound({{nestedPath(15), pattern(10, 1)}}).bytes);
+  const auto fifteenDeep = buildCompound({{nestedPath(15), pattern(10, 1)}});
+  auto fifteen = readCompoundFile(fifteenDeep.bytes);
   EXPECT_EQ(fifteen.skipped(), 0u);
   EXPECT_TRUE(fifteen.hasStream(nestedPath(15)));
 
-  auto sixteen = readCompoundFile(buildCompound({{nestedPath(16), pattern(10, 1)}}).bytes);
+  const auto sixteenDeep = buildCompound({{nestedPath(16), pattern(10, 1)}});
+  auto sixteen = readCompoundFile(sixteenDeep.bytes);
   EXPECT_EQ(sixteen.skipped(), 1u);
   EXPECT_FALSE(sixteen.hasStream(nestedPath(16)));
   EXPECT_EQ(sixteen.entries().size(), 16u);  // every storage, no stream
