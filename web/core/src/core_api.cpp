@@ -1,0 +1,503 @@
+// The editor core as the shell sees it: one EditorCore object per window,
+// with JSON text in and out, Uint8Array for file bytes, and a change
+// callback. Refusals never cross as exceptions: every entry point catches
+// and answers {"error": message}, so the shell shows the user's message
+// instead of an opaque WebAssembly exception.
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "brisle/editor/application_state.h"
+#include "brisle/editor/document_files.h"
+#include "brisle/editor/editor.h"
+#include "brisle/editor/services.h"
+#include "brisle/model/container.h"
+#include "brisle/model/defaults.h"
+#include "brisle/model/json.h"
+#include "brisle/model/text_services.h"
+#include "brisle/typeset/fonts/bundled_fonts.h"
+#include "brisle/typeset/fonts/font_registry.h"
+#include "brisle/typeset/hyphenation/hyphenation.h"
+#include "browser_hyphenation_loader.h"
+#include "browser_text_services.h"
+
+namespace brisle::web {
+
+namespace {
+
+using emscripten::val;
+using model::Value;
+
+std::vector<std::uint8_t> bytesOf(const val& array) {
+  return emscripten::convertJSArrayToNumberVector<std::uint8_t>(array);
+}
+
+val toUint8Array(const std::vector<std::uint8_t>& bytes) {
+  // slice() copies out of the module's memory, which may move on growth.
+  return val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
+}
+
+Value parse(const std::string& json) {
+  return json.empty() ? Value() : model::parseJson(json);
+}
+
+std::string errorJson(const std::exception& error) {
+  return model::toJson(Value::object({{"error", error.what()}}));
+}
+
+Value stringList(const std::vector<std::string>& items) {
+  std::vector<Value> values(items.begin(), items.end());
+  return Value::array(std::move(values));
+}
+
+Value shortcutValue(const std::vector<std::string>& shortcut) {
+  return stringList(shortcut);
+}
+
+std::optional<std::string> optionalString(const Value& value) {
+  if (value.isString()) return value.asString();
+  return std::nullopt;
+}
+
+model::DocumentOptions documentOptions(const Value& options) {
+  model::DocumentOptions out;
+  out.locale = optionalString(options["locale"]);
+  out.title = optionalString(options["title"]);
+  out.paperId = optionalString(options["paperId"]);
+  out.orientation = optionalString(options["orientation"]);
+  if (options["width"].isNumber()) out.width = options["width"].asNumber();
+  if (options["height"].isNumber()) out.height = options["height"].asNumber();
+  if (options["pageCount"].isNumber())
+    out.pageCount = static_cast<int>(options["pageCount"].asNumber());
+  if (options["facingPages"].isBool()) out.facingPages = options["facingPages"].asBool();
+  return out;
+}
+
+}  // namespace
+
+class EditorCore {
+ public:
+  EditorCore() = default;
+  ~EditorCore() {
+    if (textServices_) model::setTextServices(nullptr);
+  }
+
+  // The shell's bridge to Intl and TextDecoder becomes the text services.
+  void setTextBridge(val bridge) {
+    textServices_ = std::make_unique<BrowserTextServices>(std::move(bridge));
+    model::setTextServices(textServices_.get());
+  }
+
+  // fetcher(key) downloads "<key>.bhyp" and answers with deliverHyphenation.
+  void setHyphenationFetcher(val fetcher) {
+    hyphenation_ = std::make_shared<BrowserHyphenationLoader>(std::move(fetcher));
+    typeset::setHyphenationLoader(hyphenation_);
+  }
+
+  void deliverHyphenation(const std::string& key, val bytes, const std::string& error) {
+    if (hyphenation_)
+      hyphenation_->deliver(key, bytes.isUndefined() ? std::vector<std::uint8_t>() : bytesOf(bytes),
+                            error);
+  }
+
+  // Loads the pattern sets of the given language tags not loaded before;
+  // done({loaded, failed, error}) once all have answered.
+  void loadHyphenation(const std::string& tagsJson, val done) {
+    std::vector<std::string> tags;
+    for (const Value& tag : parse(tagsJson).elements())
+      tags.push_back(tag.asString());
+    typeset::loadHyphenation(tags, [done](const typeset::HyphenationLoadResult& result) {
+      done(model::toJson(Value::object({{"loaded", stringList(result.loadedKeys)},
+                                        {"failed", stringList(result.failedKeys)},
+                                        {"error", result.error}})));
+    });
+  }
+
+  // Creates the font registry over the linked HarfBuzz shaping and
+  // subsetting code. False when that fails; the editor then runs without.
+  bool startTypesetting() {
+    try {
+      fonts_ = std::make_unique<typeset::HbFontRegistry>();
+      return true;
+    } catch (const std::exception& error) {
+      std::cerr << "[brisle] typesetting engine unavailable: " << error.what() << "\n";
+      fonts_.reset();
+      return false;
+    }
+  }
+
+  bool hasFonts() const { return fonts_ != nullptr; }
+
+  // [{file, family, weight, style}] in registration order.
+  std::string bundledFonts() const {
+    std::vector<Value> list;
+    for (const typeset::BundledFont& font : typeset::BUNDLED_FONTS)
+      list.push_back(Value::object({{"file", font.file},
+                                    {"family", font.family},
+                                    {"weight", font.weight},
+                                    {"style", typeset::fontStyleName(font.style)}}));
+    return model::toJson(Value::array(std::move(list)));
+  }
+
+  // Keeps the bytes of one built-in font file until registerBundledFonts.
+  void addFontFile(const std::string& file, val bytes) {
+    fetchedFonts_[file] = std::make_shared<const std::vector<std::uint8_t>>(bytesOf(bytes));
+  }
+
+  // Registers the fetched built-in fonts in list order; a file that was not
+  // fetched fails with the reason the shell gave (noteFontFailure).
+  std::string registerBundledFonts() {
+    if (!fonts_) return model::toJson(Value::object({{"error", "no font registry"}}));
+    auto loader = [this](std::string_view file) -> typeset::FontBytes {
+      auto found = fetchedFonts_.find(std::string(file));
+      if (found != fetchedFonts_.end()) return found->second;
+      auto failure = fontFailures_.find(std::string(file));
+      throw std::runtime_error(failure != fontFailures_.end() ? failure->second : "not fetched");
+    };
+    typeset::BundledFontsLoad load = typeset::loadBundledFonts(*fonts_, loader);
+    fetchedFonts_.clear();
+    std::vector<Value> failed;
+    for (const typeset::FontLoadFailure& failure : load.failed)
+      failed.push_back(Value::object({{"file", failure.file}, {"error", failure.error}}));
+    return model::toJson(Value::object({{"faces", static_cast<double>(load.faces.size())},
+                                        {"families", stringList(fonts_->families())},
+                                        {"failed", Value::array(std::move(failed))}}));
+  }
+
+  void noteFontFailure(const std::string& file, const std::string& reason) {
+    fontFailures_[file] = reason;
+  }
+
+  // Registers a font the user's system has (bytes from the host).
+  std::string registerSystemFont(val bytes) {
+    if (!fonts_) return model::toJson(Value::object({{"error", "no font registry"}}));
+    try {
+      auto faces = fonts_->registerFont(bytesOf(bytes), typeset::FaceSource::System);
+      if (editor_) editor_->invalidateLayout();
+      return model::toJson(Value::object({{"faces", static_cast<double>(faces.size())}}));
+    } catch (const std::exception& error) {
+      return errorJson(error);
+    }
+  }
+
+  // The start-up publication: {locale, units ("auto" keeps the locale's)}.
+  std::string createEditor(const std::string& optionsJson) {
+    try {
+      Value options = parse(optionsJson);
+      Value doc = model::createDocument(documentOptions(options));
+      std::string units = options["units"].asString();
+      if (!units.empty() && units != "auto") doc = doc.with("units", units);
+      editor_ = std::make_unique<editor::Editor>(editor::createServices(fonts_.get()), doc);
+      editor_->history().markSaved();
+      registerHistoryCommands(*editor_);
+      editor_->subscribe([this] { changed(); });
+      state_.setListener([this] { changed(); });
+      return model::toJson(Value::object({{"ok", true}}));
+    } catch (const std::exception& error) {
+      return errorJson(error);
+    }
+  }
+
+  // listener() after every change of the editor or the application state.
+  void subscribe(val listener) { listeners_.push_back(std::move(listener)); }
+
+  // Everything the shell renders, as one record.
+  std::string state() const {
+    if (!editor_) return "null";
+    const editor::Editor& e = *editor_;
+    const Value& doc = e.doc();
+    std::vector<Value> pages;
+    const Value& setup = doc["setup"];
+    for (const Value& page : doc["pages"].elements())
+      pages.push_back(Value::object(
+          {{"id", page["id"]}, {"width", setup["width"]}, {"height", setup["height"]}}));
+    std::vector<Value> commands;
+    for (const auto& command : e.extensions().commands().entries()) {
+      commands.push_back(Value::object(
+          {{"id", command->id},
+           {"label", command->label},
+           {"shortcut", shortcutValue(command->shortcut)},
+           {"category", command->category},
+           {"enabled", !command->isEnabled || command->isEnabled(e)},
+           {"checked", command->isChecked ? Value(command->isChecked(e)) : Value()}}));
+    }
+    const auto& history = e.history();
+    return model::toJson(Value::object({
+        {"version", static_cast<double>(e.version())},
+        {"docId", doc["id"]},
+        {"title", doc["meta"]["title"]},
+        {"dirty", e.dirty()},
+        {"canUndo", history.canUndo()},
+        {"canRedo", history.canRedo()},
+        {"undoLabel", history.undoLabel() ? Value(*history.undoLabel()) : Value()},
+        {"redoLabel", history.redoLabel() ? Value(*history.redoLabel()) : Value()},
+        {"filePath", e.filePath() ? Value(*e.filePath()) : Value()},
+        {"suggestedName", editor::saveFileName(e, state_)},
+        {"pages", Value::array(std::move(pages))},
+        {"view", e.view()},
+        {"selection", e.selection()},
+        {"tool", e.tool()},
+        {"commands", Value::array(std::move(commands))},
+        {"app", state_.record()},
+    }));
+  }
+
+  // The whole publication JSON (for the debugging handle and tests).
+  std::string documentJson() const { return editor_ ? model::toJson(editor_->doc()) : "null"; }
+
+  // Registers a command whose work the shell does: run(argumentJson) may
+  // return a promise, which the shell awaits. isEnabled() → boolean, or
+  // undefined for always.
+  void registerCommand(const std::string& recordJson, val run, val isEnabled) {
+    if (!editor_) return;
+    Value record = parse(recordJson);
+    editor::CommandRecord command;
+    command.id = record["id"].asString();
+    command.label = record["label"].asString();
+    command.category = record["category"].asString();
+    if (record["shortcut"].isString()) command.shortcut.push_back(record["shortcut"].asString());
+    for (const Value& key : record["shortcut"].elements())
+      command.shortcut.push_back(key.asString());
+    command.icon = optionalString(record["icon"]);
+    if (record["whileEditingText"].isBool())
+      command.whileEditingText = record["whileEditingText"].asBool();
+    command.run = [run](editor::Editor&, const Value& argument) { run(model::toJson(argument)); };
+    if (!isEnabled.isUndefined() && !isEnabled.isNull())
+      command.isEnabled = [isEnabled](const editor::Editor&) { return isEnabled().as<bool>(); };
+    unregister_[command.id] = editor_->extensions().registerCommand(std::move(command));
+  }
+
+  void unregisterCommand(const std::string& id) {
+    auto found = unregister_.find(id);
+    if (found == unregister_.end()) return;
+    found->second();
+    unregister_.erase(found);
+  }
+
+  bool execute(const std::string& id, const std::string& argumentJson) {
+    if (!editor_) return false;
+    try {
+      return editor_->execute(id, parse(argumentJson));
+    } catch (const std::exception& error) {
+      state_.notify(error.what(), editor::NoticeKind::Error);
+      return true;
+    }
+  }
+
+  // {outcome: "opened" | "refused" | "busy" | "import", importerId, warnings}
+  std::string openFile(const std::string& name, const std::string& pathJson, val bytes,
+                       const std::string& handleJson) {
+    if (!editor_) return "null";
+    try {
+      std::vector<std::uint8_t> data = bytesOf(bytes);
+      editor::FileToOpen file{name, optionalString(parse(pathJson)), data, parse(handleJson)};
+      editor::OpenResult result = editor::openFile(*editor_, state_, fonts_.get(), file);
+      static const char* const OUTCOMES[] = {"opened", "refused", "busy", "import"};
+      return model::toJson(Value::object({{"outcome", OUTCOMES[static_cast<int>(result.outcome)]},
+                                          {"importerId", result.importerId},
+                                          {"warnings", stringList(result.warnings)}}));
+    } catch (const std::exception& error) {
+      return errorJson(error);
+    }
+  }
+
+  // {bytes, suggestedName, filters, target, mimeType} for the platform's
+  // saveFile, or {error}.
+  val prepareSave(bool saveAs, bool embedFonts) {
+    val out = val::object();
+    if (!editor_) return out;
+    try {
+      editor::SaveRequest request = editor::prepareSave(
+          *editor_, state_, saveAs ? editor::SaveKind::SaveAs : editor::SaveKind::Save,
+          fonts_.get(), embedFonts);
+      out.set("bytes", toUint8Array(request.bytes));
+      out.set("suggestedName", request.suggestedName);
+      out.set("filters", model::toJson(request.filters));
+      out.set("target", model::toJson(request.target));
+      out.set("mimeType", request.mimeType);
+    } catch (const std::exception& error) {
+      out.set("error", std::string(error.what()));
+    }
+    return out;
+  }
+
+  void completeSave(const std::string& writtenJson) {
+    if (editor_) editor::completeSave(*editor_, state_, parse(writtenJson));
+  }
+
+  void failSave(const std::string& message) { editor::failSave(state_, message); }
+
+  // The archive of the current publication as it is (marks it saved).
+  val writeDocument() {
+    if (!editor_) return val::null();
+    return toUint8Array(editor_->save());
+  }
+
+  void newDocument(const std::string& optionsJson) {
+    if (!editor_) return;
+    editor_->newDocument(documentOptions(parse(optionsJson)));
+    state_.update(Value::object({{"saveTarget", nullptr}, {"untitledName", nullptr}}));
+  }
+
+  // A new publication file made from options without touching the editor.
+  val createPublicationFile(const std::string& optionsJson) {
+    Value doc = model::createDocument(documentOptions(parse(optionsJson)));
+    return toUint8Array(model::writeContainer(doc, model::AssetStore()));
+  }
+
+  // What a publication file holds: {title, pages, assets, warnings} or
+  // {error}.
+  std::string inspectFile(val bytes) const {
+    try {
+      std::vector<std::uint8_t> data = bytesOf(bytes);
+      model::LoadResult loaded = model::readContainer(data);
+      return model::toJson(
+          Value::object({{"id", loaded.doc["id"]},
+                         {"title", loaded.doc["meta"]["title"]},
+                         {"pages", static_cast<double>(loaded.doc["pages"].size())},
+                         {"assets", static_cast<double>(loaded.assets.size())},
+                         {"warnings", stringList(loaded.warnings)}}));
+    } catch (const std::exception& error) {
+      return errorJson(error);
+    }
+  }
+
+  void setView(const std::string& partialJson) {
+    if (editor_) editor_->setView(parse(partialJson));
+  }
+  void setActivePage(double index) {
+    if (editor_) editor_->setActivePage(static_cast<long long>(index));
+  }
+  void setTool(const std::string& id) {
+    if (editor_) editor_->setTool(id);
+  }
+  bool undo() { return editor_ && editor_->undo(); }
+  bool redo() { return editor_ && editor_->redo(); }
+  void invalidateLayout() {
+    if (editor_) editor_->invalidateLayout();
+  }
+  std::string documentLanguages() const {
+    if (!editor_) return "[]";
+    auto languages = editor::documentLanguages(editor_->doc());
+    return model::toJson(stringList({languages.begin(), languages.end()}));
+  }
+
+  // {id, kind, text, durationMs}
+  std::string notify(const std::string& text, const std::string& kind, double durationMs) {
+    std::optional<int> duration;
+    if (durationMs > 0) duration = static_cast<int>(durationMs);
+    editor::Notification notice = state_.notify(text, editor::parseNoticeKind(kind), duration);
+    return noticeJson(notice);
+  }
+
+  void dismissNotification(double id) { state_.dismiss(static_cast<std::int64_t>(id)); }
+
+  // The notices shown since the last call, each with its duration.
+  std::string takeNotifications() {
+    std::vector<Value> list;
+    for (const editor::Notification& notice : state_.takeShown())
+      list.push_back(model::parseJson(noticeJson(notice)));
+    return model::toJson(Value::array(std::move(list)));
+  }
+
+  void updateAppState(const std::string& partialJson) { state_.update(parse(partialJson)); }
+  std::string appState() const { return model::toJson(state_.record()); }
+  bool refusedWhileBusy() { return state_.refusedWhileBusy(); }
+
+ private:
+  static std::string noticeJson(const editor::Notification& notice) {
+    return model::toJson(Value::object({{"id", static_cast<double>(notice.id)},
+                                        {"kind", editor::noticeKindName(notice.kind)},
+                                        {"text", notice.text},
+                                        {"durationMs", notice.durationMs}}));
+  }
+
+  static void registerHistoryCommands(editor::Editor& e) {
+    editor::CommandRecord undo;
+    undo.id = "edit.undo";
+    undo.label = "Undo";
+    undo.shortcut = {"mod+z"};
+    undo.category = "edit";
+    undo.isEnabled = [](const editor::Editor& ed) { return ed.history().canUndo(); };
+    undo.run = [](editor::Editor& ed, const Value&) { ed.undo(); };
+    e.extensions().registerCommand(std::move(undo));
+    editor::CommandRecord redo;
+    redo.id = "edit.redo";
+    redo.label = "Redo";
+    redo.shortcut = {"mod+shift+z", "mod+y"};
+    redo.category = "edit";
+    redo.isEnabled = [](const editor::Editor& ed) { return ed.history().canRedo(); };
+    redo.run = [](editor::Editor& ed, const Value&) { ed.redo(); };
+    e.extensions().registerCommand(std::move(redo));
+  }
+
+  void changed() {
+    // Copy: a listener may subscribe another.
+    std::vector<val> listeners = listeners_;
+    for (val& listener : listeners)
+      listener();
+  }
+
+  std::unique_ptr<typeset::HbFontRegistry> fonts_;
+  std::map<std::string, typeset::FontBytes> fetchedFonts_;
+  std::map<std::string, std::string> fontFailures_;
+  std::unique_ptr<editor::Editor> editor_;
+  editor::ApplicationState state_;
+  std::vector<val> listeners_;
+  std::map<std::string, editor::Unregister> unregister_;
+  std::unique_ptr<BrowserTextServices> textServices_;
+  std::shared_ptr<BrowserHyphenationLoader> hyphenation_;
+};
+
+EMSCRIPTEN_BINDINGS(brisle_core) {
+  emscripten::class_<EditorCore>("EditorCore")
+      .constructor<>()
+      .function("setTextBridge", &EditorCore::setTextBridge)
+      .function("setHyphenationFetcher", &EditorCore::setHyphenationFetcher)
+      .function("deliverHyphenation", &EditorCore::deliverHyphenation)
+      .function("loadHyphenation", &EditorCore::loadHyphenation)
+      .function("startTypesetting", &EditorCore::startTypesetting)
+      .function("hasFonts", &EditorCore::hasFonts)
+      .function("bundledFonts", &EditorCore::bundledFonts)
+      .function("addFontFile", &EditorCore::addFontFile)
+      .function("noteFontFailure", &EditorCore::noteFontFailure)
+      .function("registerBundledFonts", &EditorCore::registerBundledFonts)
+      .function("registerSystemFont", &EditorCore::registerSystemFont)
+      .function("createEditor", &EditorCore::createEditor)
+      .function("subscribe", &EditorCore::subscribe)
+      .function("state", &EditorCore::state)
+      .function("documentJson", &EditorCore::documentJson)
+      .function("registerCommand", &EditorCore::registerCommand)
+      .function("unregisterCommand", &EditorCore::unregisterCommand)
+      .function("execute", &EditorCore::execute)
+      .function("openFile", &EditorCore::openFile)
+      .function("prepareSave", &EditorCore::prepareSave)
+      .function("completeSave", &EditorCore::completeSave)
+      .function("failSave", &EditorCore::failSave)
+      .function("writeDocument", &EditorCore::writeDocument)
+      .function("newDocument", &EditorCore::newDocument)
+      .function("createPublicationFile", &EditorCore::createPublicationFile)
+      .function("inspectFile", &EditorCore::inspectFile)
+      .function("setView", &EditorCore::setView)
+      .function("setActivePage", &EditorCore::setActivePage)
+      .function("setTool", &EditorCore::setTool)
+      .function("undo", &EditorCore::undo)
+      .function("redo", &EditorCore::redo)
+      .function("invalidateLayout", &EditorCore::invalidateLayout)
+      .function("documentLanguages", &EditorCore::documentLanguages)
+      .function("notify", &EditorCore::notify)
+      .function("dismissNotification", &EditorCore::dismissNotification)
+      .function("takeNotifications", &EditorCore::takeNotifications)
+      .function("updateAppState", &EditorCore::updateAppState)
+      .function("appState", &EditorCore::appState)
+      .function("refusedWhileBusy", &EditorCore::refusedWhileBusy);
+}
+
+}  // namespace brisle::web

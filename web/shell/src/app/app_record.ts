@@ -1,0 +1,67 @@
+// The application record that start-up builds once and exposes as the
+// debugging handle `brisle`, and the small observable store the user
+// interface renders from (the core's state plus the start-up progress,
+// which exists before the core does).
+
+import type { EditorCore, EditorState } from "../core/core_api.js";
+import type { Platform } from "../platform/platform.js";
+
+export interface ShellEditor {
+  core: EditorCore;
+  state(): EditorState;
+  execute(id: string, argument?: unknown): Promise<boolean>;
+}
+
+export interface AppRecord {
+  editor: ShellEditor;
+  // The font registry lives in the core; this says whether it exists.
+  fonts: { families: string[] } | null;
+  platform: Platform;
+  canvas: null;
+  render: null;
+  exporter: null;
+  importer: null;
+}
+
+export interface BootProgress {
+  stage: string;
+  progress: number;
+  error?: string;
+}
+
+// The unsaved-changes question while it is open.
+export interface ConfirmRequest {
+  name: string;
+  resolve: (answer: "save" | "discard" | "cancel") => void;
+}
+
+export interface ShellView {
+  boot: BootProgress | null;
+  editor: EditorState | null;
+  confirm: ConfirmRequest | null;
+}
+
+type Listener = (view: ShellView) => void;
+
+export class ShellStore {
+  private view: ShellView = {
+    boot: { stage: "Loading…", progress: 0 },
+    editor: null,
+    confirm: null,
+  };
+  private readonly listeners = new Set<Listener>();
+
+  get(): ShellView {
+    return this.view;
+  }
+
+  set(partial: Partial<ShellView>): void {
+    this.view = { ...this.view, ...partial };
+    for (const listener of Array.from(this.listeners)) listener(this.view);
+  }
+
+  subscribe(listener: Listener): () => void {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  }
+}

@@ -1,0 +1,204 @@
+// What the shell wires once the editor exists: its own file commands (they
+// need the platform), the window title, the native menu, menu events, the
+// close request, files passed at start-up or by the desktop, and the
+// suppression of the web view's own handling of dropped files.
+
+import type { CommandState, EditorCore, EditorState } from "../core/core_api.js";
+import { MenuSync, recentSubmenu, toMenuSpec, type MenuEntry, type TopMenu } from "../platform/menu_spec.js";
+import type { Platform } from "../platform/platform.js";
+import type { AppRecord, ShellStore } from "./app_record.js";
+import type { FileFlows } from "./file_flows.js";
+
+interface ShellCommand {
+  id: string;
+  label: string;
+  shortcut: string[];
+  category: string;
+  run: (argument: unknown) => Promise<unknown> | unknown;
+  isEnabled?: () => boolean;
+}
+
+function editorState(core: EditorCore): EditorState {
+  return JSON.parse(core.state()) as EditorState;
+}
+
+// Save, Don't Save or Cancel when there are unsaved changes; true to go on.
+export async function confirmDiscard(core: EditorCore, store: ShellStore): Promise<boolean> {
+  const state = editorState(core);
+  if (!state.dirty) return true;
+  const answer = await new Promise<"save" | "discard" | "cancel">((resolve) =>
+    store.set({ confirm: { name: state.suggestedName, resolve } }),
+  );
+  store.set({ confirm: null });
+  if (answer === "cancel") return false;
+  if (answer === "discard") return true;
+  return pendingSave ? pendingSave(false) : false;
+}
+
+let pendingSave: ((saveAs: boolean) => Promise<boolean>) | null = null;
+
+export function registerShellCommands(
+  core: EditorCore,
+  flows: FileFlows,
+  platform: Platform,
+  pendingRuns: Promise<unknown>[],
+  store: ShellStore,
+): void {
+  pendingSave = (saveAs) => flows.saveDocument(saveAs);
+  const commands: ShellCommand[] = [
+    {
+      id: "file.open",
+      label: "Open…",
+      shortcut: ["mod+o"],
+      category: "file",
+      run: () => flows.openWithDialog(),
+    },
+    {
+      id: "file.save",
+      label: "Save",
+      shortcut: ["mod+s"],
+      category: "file",
+      run: () => flows.saveDocument(false),
+    },
+    {
+      id: "file.saveAs",
+      label: "Save As…",
+      shortcut: ["mod+shift+s"],
+      category: "file",
+      run: () => flows.saveDocument(true),
+    },
+    {
+      id: "file.close",
+      label: "Close Publication",
+      shortcut: ["mod+w"],
+      category: "file",
+      run: async () => {
+        if (await confirmDiscard(core, store)) core.newDocument("{}");
+      },
+    },
+  ];
+  for (const command of commands) {
+    const { run, isEnabled, ...record } = command;
+    core.registerCommand(
+      JSON.stringify(record),
+      (argumentJson) => {
+        const result = Promise.resolve(run(JSON.parse(argumentJson)));
+        pendingRuns.push(result);
+        return result;
+      },
+      isEnabled,
+    );
+  }
+  void platform;
+}
+
+const MENU_LABELS: Record<string, string> = {
+  file: "File",
+  edit: "Edit",
+  view: "View",
+  insert: "Insert",
+  format: "Format",
+  arrange: "Arrange",
+  page: "Page",
+  tools: "Tools",
+  help: "Help",
+};
+
+// Menus by the first step of the command categories, in registration order,
+// with Open Recent after Open.
+export function menuModel(commands: CommandState[], recent: string[], nameOf: (p: string) => string): TopMenu[] {
+  const menus = new Map<string, MenuEntry[]>();
+  for (const command of commands) {
+    const top = command.category.split("/")[0] || "tools";
+    if (!menus.has(top)) menus.set(top, []);
+    const items = menus.get(top)!;
+    items.push({ kind: "command", command });
+    if (command.id === "file.open") items.push(recentSubmenu(recent, nameOf));
+  }
+  return [...menus].map(([key, items]) => ({
+    label: MENU_LABELS[key] ?? key.charAt(0).toUpperCase() + key.slice(1),
+    items,
+  }));
+}
+
+function isEditableFocus(doc: Document): boolean {
+  const active = doc.activeElement as HTMLElement | null;
+  if (!active) return false;
+  return active.isContentEditable || active.tagName === "INPUT" || active.tagName === "TEXTAREA";
+}
+
+export function wireShell(
+  record: AppRecord,
+  flows: FileFlows,
+  store: ShellStore,
+  nameOf: (path: string) => string,
+): void {
+  const { platform } = record;
+  const core = record.editor.core;
+  const doc = globalThis.document;
+
+  // The title and, under the host, the menu follow every change.
+  const refreshTitle = () => {
+    const state = editorState(core);
+    platform.setWindowTitle(state.suggestedName, state.dirty);
+  };
+  const menuSync = platform.hasNativeMenu
+    ? new MenuSync(
+        () => {
+          const state = editorState(core);
+          return toMenuSpec(menuModel(state.commands, state.app.recent, nameOf));
+        },
+        (menus) => platform.setAppMenu(menus),
+      )
+    : null;
+  store.subscribe(() => {
+    refreshTitle();
+    menuSync?.changed();
+  });
+  refreshTitle();
+  menuSync?.changed();
+
+  platform.onMenu((id) => {
+    if (id.startsWith("file.openRecent:")) {
+      void flows.openPath(id.slice("file.openRecent:".length), false);
+    } else if (id === "file.clearRecent") {
+      void platform
+        .clearRecentFiles()
+        .then(async () => core.updateAppState(JSON.stringify({ recent: await platform.recentFiles() })));
+    } else if (id === "file.noRecent") {
+      // Nothing to open.
+    } else if (
+      (id === "edit.undo" || id === "edit.redo" || id === "edit.selectAll") &&
+      doc &&
+      isEditableFocus(doc)
+    ) {
+      doc.execCommand(id === "edit.selectAll" ? "selectAll" : id.slice("edit.".length));
+    } else if (!core.refusedWhileBusy()) {
+      void record.editor.execute(id);
+    }
+  });
+
+  platform.onCloseRequested(() => confirmDiscard(core, store));
+
+  const openStartupFiles = async () => {
+    for (const path of await platform.takeStartupFiles()) await flows.openPath(path, true);
+  };
+  platform.onOpenFilesRequested(() => void openStartupFiles());
+
+  if (doc) {
+    for (const type of ["dragover", "drop"]) {
+      doc.addEventListener(type, (event) => {
+        if ((event as DragEvent).dataTransfer?.types.includes("Files")) event.preventDefault();
+      });
+    }
+  }
+
+  void (async () => {
+    try {
+      core.updateAppState(JSON.stringify({ recent: await platform.recentFiles() }));
+    } catch (error) {
+      console.warn("[brisle] could not read the recent files", error);
+    }
+    await openStartupFiles();
+  })();
+}

@@ -1,0 +1,151 @@
+// The embind API of the editor core (web/core/src/core_api.cpp). Records
+// cross as JSON text and file bytes as Uint8Array; nothing here computes
+// anything the core knows.
+
+export interface EditorCore {
+  setTextBridge(bridge: object): void;
+  setHyphenationFetcher(fetcher: (key: string) => void): void;
+  deliverHyphenation(key: string, bytes: Uint8Array | undefined, error: string): void;
+  loadHyphenation(tagsJson: string, done: (resultJson: string) => void): void;
+  startTypesetting(): boolean;
+  hasFonts(): boolean;
+  bundledFonts(): string;
+  addFontFile(file: string, bytes: Uint8Array): void;
+  noteFontFailure(file: string, reason: string): void;
+  registerBundledFonts(): string;
+  registerSystemFont(bytes: Uint8Array): string;
+  createEditor(optionsJson: string): string;
+  subscribe(listener: () => void): void;
+  state(): string;
+  documentJson(): string;
+  registerCommand(
+    recordJson: string,
+    run: (argumentJson: string) => unknown,
+    isEnabled: (() => boolean) | undefined,
+  ): void;
+  unregisterCommand(id: string): void;
+  execute(id: string, argumentJson: string): boolean;
+  openFile(name: string, pathJson: string, bytes: Uint8Array, handleJson: string): string;
+  prepareSave(saveAs: boolean, embedFonts: boolean): SaveRequest;
+  completeSave(writtenJson: string): void;
+  failSave(message: string): void;
+  writeDocument(): Uint8Array;
+  newDocument(optionsJson: string): void;
+  createPublicationFile(optionsJson: string): Uint8Array;
+  inspectFile(bytes: Uint8Array): string;
+  setView(partialJson: string): void;
+  setActivePage(index: number): void;
+  setTool(id: string): void;
+  undo(): boolean;
+  redo(): boolean;
+  invalidateLayout(): void;
+  documentLanguages(): string;
+  notify(text: string, kind: string, durationMs: number): string;
+  dismissNotification(id: number): void;
+  takeNotifications(): string;
+  updateAppState(partialJson: string): void;
+  appState(): string;
+  refusedWhileBusy(): boolean;
+}
+
+export interface CoreModule {
+  EditorCore: new () => EditorCore;
+}
+
+export type CoreFactory = (options?: {
+  wasmBinary?: ArrayBuffer | Uint8Array;
+  locateFile?: (path: string, prefix: string) => string;
+}) => Promise<CoreModule>;
+
+export interface SaveRequest {
+  bytes?: Uint8Array;
+  suggestedName?: string;
+  filters?: string;
+  target?: string;
+  mimeType?: string;
+  error?: string;
+}
+
+export interface BundledFont {
+  file: string;
+  family: string;
+  weight: number;
+  style: "normal" | "italic";
+}
+
+export interface Notice {
+  id: number;
+  kind: "info" | "success" | "warning" | "error";
+  text: string;
+  durationMs: number;
+}
+
+export interface CommandState {
+  id: string;
+  label: string;
+  shortcut: string[];
+  category: string;
+  enabled: boolean;
+  checked: boolean | null;
+}
+
+export interface PageState {
+  id: string;
+  width: number;
+  height: number;
+}
+
+export interface Toast {
+  id: number;
+  kind: Notice["kind"];
+  text: string;
+}
+
+export interface SaveTarget {
+  name: string;
+  path: string | null;
+  handle: number | null;
+}
+
+export interface AppStateRecord {
+  dialog: unknown;
+  ribbonTab: string;
+  backstage: boolean;
+  backstagePage: string;
+  palette: boolean;
+  toasts: Toast[];
+  saveTarget: SaveTarget | null;
+  untitledName: string | null;
+  importReport: unknown;
+  busy: string | null;
+  recent: string[];
+  boot: { stage: string; progress: number; error?: string } | null;
+  integrations: Record<string, "ok" | "placeholder">;
+  cursor: string | null;
+}
+
+export interface EditorState {
+  version: number;
+  docId: string;
+  title: string;
+  dirty: boolean;
+  canUndo: boolean;
+  canRedo: boolean;
+  undoLabel: string | null;
+  redoLabel: string | null;
+  filePath: string | null;
+  suggestedName: string;
+  pages: PageState[];
+  view: Record<string, unknown> & { zoom: number; activePage: number };
+  selection: { itemIds: string[]; text: unknown };
+  tool: string;
+  commands: CommandState[];
+  app: AppStateRecord;
+}
+
+export interface OpenOutcome {
+  outcome?: "opened" | "refused" | "busy" | "import";
+  importerId?: string;
+  warnings?: string[];
+  error?: string;
+}
