@@ -1,0 +1,55 @@
+// Boot time of the web editor in Debian's Chromium: from navigation start to
+// the ready editor, over several cold page loads (new browser context each,
+// so nothing is cached), with the stage at which the fonts finished.
+//
+//   node bench/boot_bench.mjs [WASM_BUILD_DIR] [RUNS]
+// Uses the bundle and the static server of a wasm-release build tree and
+// playwright-core from web/node_modules.
+
+import { createRequire } from "node:module";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+const build = path.resolve(process.argv[2] ?? path.join(root, "build/wasm-release"));
+const runs = Number(process.argv[3] ?? 7);
+const { chromium } = createRequire(path.join(root, "web/package.json"))("playwright-core");
+const { serve } = await import(path.join(build, "web-tests/e2e/static_server.mjs"));
+
+const server = await serve(path.join(build, "web-editor"));
+const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync"];
+if (process.getuid?.() === 0) args.push("--no-sandbox");
+const browser = await chromium.launch({ executablePath: process.env.BRISLE_CHROMIUM ?? "/usr/bin/chromium", args });
+const samples = [];
+try {
+  for (let i = 0; i < runs; i++) {
+    const context = await browser.newContext();
+    await context.addInitScript(() => {
+      const marks = {};
+      window.__bootMarks = marks;
+      new MutationObserver(() => {
+        const stage = document.querySelector("[data-testid=boot-stage]")?.textContent ?? "";
+        if (stage === "Loading plug-ins…" && marks.fonts === undefined) marks.fonts = performance.now();
+        if (document.querySelector("[data-testid=editor]") && marks.ready === undefined) {
+          marks.ready = performance.now();
+        }
+      }).observe(document, { subtree: true, childList: true, characterData: true });
+    });
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.waitForSelector("[data-testid=editor]", { timeout: 60_000 });
+    samples.push(await page.evaluate(() => window.__bootMarks));
+    await context.close();
+  }
+} finally {
+  await browser.close();
+  await server.close();
+}
+const stat = (key) => {
+  const values = samples.map((s) => s[key]).sort((a, b) => a - b);
+  const median = values[Math.floor(values.length / 2)];
+  return `median ${median.toFixed(0)} ms, min ${values[0].toFixed(0)} ms, max ${values.at(-1).toFixed(0)} ms`;
+};
+console.log(`boot to ready editor (${runs} cold loads): ${stat("ready")}`);
+console.log(`fonts loaded and registered:           ${stat("fonts")}`);
