@@ -54,9 +54,19 @@ std::vector<std::uint32_t> rowOrder(std::uint32_t height, bool interlaced) {
 void decodeFrame(const std::vector<std::uint8_t>& stream, unsigned minCodeSize, const Frame& frame,
                  const std::vector<std::uint8_t>& colors, int transparent, DecodedImage& image) {
   if (minCodeSize < 1 || minCodeSize > 11) return;
-  const std::uint64_t total = static_cast<std::uint64_t>(frame.width) * frame.height;
-  if (total == 0) return;
+  if (std::uint64_t{frame.width} * frame.height == 0) return;
   const std::vector<std::uint32_t> rows = rowOrder(frame.height, frame.interlaced);
+  // Indexes after the last stored row that lands on the screen change
+  // nothing, so decoding stops there; a frame beside the screen is skipped.
+  std::uint64_t useful = 0;
+  if (frame.left < image.width) {
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      if (std::uint64_t{frame.top} + rows[k] < image.height)
+        useful = (k + 1) * std::uint64_t{frame.width};
+    }
+  }
+  const std::uint64_t total =
+      std::min<std::uint64_t>(useful, static_cast<std::uint64_t>(frame.width) * frame.height);
   const std::size_t colorCount = colors.size() / 3;
   std::uint64_t produced = 0;
   const auto put = [&](std::uint8_t index) {

@@ -7,6 +7,7 @@ list(APPEND PACKAGE_SOURCES
   src/images/gif_decoder.cpp
   src/images/image_sniff.cpp
   src/images/picture_decoding.cpp
+  src/images/place_image.cpp
   src/images/png_encoder.cpp
   src/images/tiff_codecs.cpp
   src/images/tiff_decoder.cpp

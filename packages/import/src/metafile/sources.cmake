@@ -5,6 +5,7 @@ list(APPEND PACKAGE_SOURCES
   src/metafile/emf_player.cpp
   src/metafile/gdi_playback.cpp
   src/metafile/gdi_text_and_bitmaps.cpp
+  src/metafile/metafile_import.cpp
   src/metafile/metafile_text.cpp
   src/metafile/picture_budget.cpp
   src/metafile/svg_output.cpp
