@@ -1,0 +1,98 @@
+#pragma once
+
+// The typesetting engine: a whole publication in, its layout result out.
+//
+// Layout is a function of the publication. Every call lays out everything
+// (every story through its chain of frames, every master frame once on its
+// master and once per page that shows it, every table) and leans on caches
+// to make that affordable: after a keystroke only the edited paragraph is
+// prepared, composed and set again, and everything else is a lookup.
+//
+// Two kinds of keys make that work. Publication versions share every
+// untouched node, so the resolution of a paragraph's properties and the
+// serialised content key built from them are memoised by node identity
+// (the paragraph and the style tables); the memo holds the nodes, so an
+// address is never reused while it is a key. The expensive products are
+// keyed by content: a prepared paragraph by its runs, resolved properties,
+// marker text, field values where it shows fields, and the font registry's
+// version; compositions, line contents and set lines by the prepared
+// paragraph they came from and their own geometry. Identical paragraphs
+// therefore share one prepared form across stories and versions.
+//
+// All caches are generation caches (generation_cache.h): what a pass did not
+// use in two consecutive passes is dropped, so nothing needs invalidating.
+// A font registration changes the registry's version and with it every
+// key; hyphenation patterns loaded by prepare() clear the caches.
+//
+// The engine is single-threaded and keeps nothing between passes but its
+// caches and the statistics of the last pass.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brisle/model/value.h"
+#include "brisle/typeset/fonts/font_registry.h"
+#include "brisle/typeset/hyphenation/hyphenation.h"
+#include "brisle/typeset/layout/document_layout.h"
+
+namespace brisle::typeset {
+
+// What the last pass did, for diagnostics, tests and benchmarks.
+struct LayoutStats {
+  double ms = 0;                     // elapsed wall time of the pass
+  std::size_t paragraphsShaped = 0;  // prepared-paragraph misses
+  std::size_t paragraphCacheHits = 0;
+  std::size_t lineCacheHits = 0;      // set lines found
+  std::size_t lineCacheMisses = 0;    // set lines made
+  std::size_t compositionMisses = 0;  // optimal compositions computed
+  std::size_t contentMisses = 0;      // line contents built
+};
+
+struct TypesetEngineOptions {
+  // The clock of the date field; the current time when empty.
+  std::function<std::chrono::system_clock::time_point()> now;
+};
+
+class LayoutCaches;
+
+class TypesetEngine {
+ public:
+  explicit TypesetEngine(const HbFontRegistry& registry, TypesetEngineOptions options = {});
+  ~TypesetEngine();
+  TypesetEngine(const TypesetEngine&) = delete;
+  TypesetEngine& operator=(const TypesetEngine&) = delete;
+
+  // Loads the hyphenation patterns of every language the publication uses
+  // (its own, every style's and every run's), then clears the caches and
+  // calls `done`, which may be later when the loader answers later.
+  void prepare(const model::Value& doc,
+               std::function<void(const HyphenationLoadResult&)> done = {});
+
+  void clearCache();
+
+  // Lays out the whole publication; updates lastStats() and sweeps the
+  // caches.
+  DocumentLayout layout(const model::Value& doc);
+
+  const LayoutStats& lastStats() const { return lastStats_; }
+  const HbFontRegistry& fonts() const { return fonts_; }
+
+ private:
+  const HbFontRegistry& fonts_;
+  TypesetEngineOptions options_;
+  std::unique_ptr<LayoutCaches> caches_;
+  LayoutStats lastStats_;
+};
+
+// The layout a fresh engine makes, with no cache reuse.
+DocumentLayout layoutDocument(const model::Value& doc, const HbFontRegistry& registry);
+
+// Every language tag the publication uses: `meta.lang`, the `lang` of every
+// style's character properties and every run's own `lang`, each once.
+std::vector<std::string> publicationLanguages(const model::Value& doc);
+
+}  // namespace brisle::typeset
