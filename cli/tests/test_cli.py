@@ -118,6 +118,40 @@ class CliTest(unittest.TestCase):
         self.assertEqual(result.returncode, 2)
         self.assertEqual(open(self.path("in.bdtp"), "rb").read(), before)
 
+    def test_convert_places_text_markdown_and_html_into_a_clean_publication(self):
+        sources = [("notes.txt", "First paragraph\n\nSecond paragraph\n", None)]
+        corpus = os.environ.get("BRISLE_CORPUS_DIR", "")
+        for name in ("markdown/cmark-bench/block-code.md", "html/readability/ars-1/source.html"):
+            if corpus and os.path.exists(os.path.join(corpus, name)):
+                sources.append((os.path.basename(name), None, os.path.join(corpus, name)))
+        for name, text, path in sources:
+            with self.subTest(source=name):
+                if path is None:
+                    path = self.path(name)
+                    with open(path, "w", encoding="utf-8") as out:
+                        out.write(text)
+                target = self.path(name + ".bdtp")
+                result = run("convert", path, "-o", target, "--report", "json")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                report = json.loads(result.stdout.splitlines()[0])
+                self.assertIn("entries", report)
+                checked = run("validate", target)
+                self.assertEqual(checked.stdout.strip(), "OK", checked.stdout)
+                with zipfile.ZipFile(target) as archive:
+                    doc = json.loads(archive.read("document.json"))
+                texts = ["".join(run["text"] for run in paragraph["runs"])
+                         for story in doc["stories"].values() for paragraph in story["paragraphs"]]
+                self.assertTrue(any(t.strip() for t in texts))
+                if text is not None:
+                    # Every line of plain text is a paragraph, the empty one too.
+                    self.assertEqual(texts, ["First paragraph", "", "Second paragraph"])
+
+    def test_convert_refuses_what_it_cannot_write(self):
+        with open(self.path("a.txt"), "w") as out:
+            out.write("text")
+        self.assertEqual(run("convert", self.path("a.txt"), "-o", self.path("a.pdf")).returncode, 1)
+        self.assertEqual(run("convert", self.path("a.txt")).returncode, 2)
+
     def test_usage_errors(self):
         self.assertEqual(run("info").returncode, 2)
         self.assertEqual(run("no-such-command").returncode, 2)
