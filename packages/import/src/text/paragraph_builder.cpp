@@ -89,7 +89,8 @@ void ParagraphBuilder::end() {
     }
   }
   std::vector<model::Value> runs;
-  for (const Run& run : merged) runs.push_back(runRecord(run.text, run.format));
+  for (const Run& run : merged)
+    runs.push_back(runRecord(run.text, run.format));
   if (runs.empty()) runs.push_back(runRecord("", RunFormat{}));
   paragraphs_.push_back(
       model::normalizeRuns(paragraphRecord(paragraph.styleId, paragraph.props, std::move(runs))));
