@@ -132,6 +132,12 @@ TEST(DecodeGif, FirstFrameTransparencyAndInterlace) {
   for (std::uint32_t y = 0; y < 6; ++y)
     EXPECT_EQ(pixel(*rows, 0, y), expected[y]) << "row " << y;
 
+  // A frame far taller than the screen: only its first row is visible.
+  const testing::GifFrame tall{0, 0, 1, 60000, false, {2, 1}};
+  const auto clipped = decodeGif(testing::gifFile(1, 1, {tall}));
+  ASSERT_TRUE(clipped);
+  EXPECT_EQ(pixel(*clipped, 0, 0), (std::vector<std::uint8_t>{0, 0, 255, 255}));
+
   EXPECT_FALSE(decodeGif(testing::gifFile(0, 2, {left})));
   Bytes noTable = testing::gifFile(2, 2, {left});
   noTable[10] = 0;  // no global table; the colours are read as blocks
