@@ -1,0 +1,77 @@
+#pragma once
+
+// Story flow: a story's paragraphs poured through the columns of its
+// frame chain, flattened into one list.
+//
+// Paragraphs are flowed one at a time from a state (column, y, whether the
+// column is still empty). A completed paragraph is checked against its
+// keep rules (keep lines together, orphans, widows); a rule that wants it
+// elsewhere gives it a hint (start in the next column, or break before a
+// given line) and the paragraph is flowed again from the same state. Each
+// distinct hint is tried once per paragraph, and an iteration budget bounds
+// the whole flow, so contradictory rules cannot loop. Keep-with-next looks
+// one paragraph back: when the next paragraph starts in another column,
+// the previous one is flowed again, starting in the next column itself.
+//
+// Lines come from the set-line cache keyed by their geometry relative to
+// their own top, so a line that only moved down (because text above it
+// grew) is a lookup and a shift, not a new setting.
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "brisle/model/text.h"
+#include "brisle/typeset/fonts/font_registry.h"
+#include "brisle/typeset/lines/line_layout.h"
+#include "brisle/typeset/shaping/prepared_paragraph.h"
+#include "brisle/typeset/wrap/wrap_obstacles.h"
+#include "layout/layout_caches.h"
+#include "layout/story_inputs.h"
+
+namespace brisle::typeset {
+
+// The publication's baseline grid, when it applies at all.
+struct BaselineGrid {
+  double start = 0;
+  double increment = 0;
+};
+
+struct FlowColumn {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  const std::vector<WrapObstacle>* obstacles = nullptr;  // never null
+  std::size_t frame = 0;                                 // index of its frame in the chain
+  std::size_t index = 0;                                 // column index in its frame
+};
+
+// What a frame of the chain contributes to the flow besides its columns.
+struct FlowFrameInfo {
+  FieldValues fields;
+  std::optional<double> pageY;  // none when rotated or not on a page
+};
+
+struct PlacedLine {
+  LineLayout line;
+  std::size_t column = 0;  // index into the flattened columns
+};
+
+struct StoryFlowResult {
+  std::vector<PlacedLine> lines;
+  bool overflow = false;
+  model::TextPosition overflowAt;
+};
+
+struct StoryFlowInput {
+  const StoryInputs* story = nullptr;
+  std::vector<FlowColumn> columns;
+  std::vector<FlowFrameInfo> frames;
+  std::optional<BaselineGrid> grid;
+};
+
+StoryFlowResult flowStory(LayoutCaches& caches, const HbFontRegistry& registry,
+                          const StoryFlowInput& input);
+
+}  // namespace brisle::typeset
