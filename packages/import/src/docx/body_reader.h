@@ -41,6 +41,7 @@ class FieldState {
   std::size_t instructionParts_ = 0;
 };
 
+// What the body refers to; the parts themselves outlive the reader.
 struct DocumentDefinitions {
   const StyleSheet& styles;
   const Numbering& numbering;
@@ -49,7 +50,7 @@ struct DocumentDefinitions {
 
 class BodyReader {
  public:
-  BodyReader(const DocumentDefinitions& definitions, ConversionState& state)
+  BodyReader(DocumentDefinitions definitions, ConversionState& state)
       : definitions_(definitions), state_(state) {}
 
   // The paragraphs of the body, at least one; trailing empty ones removed.
@@ -83,7 +84,7 @@ class BodyReader {
   void readContent(const MarkupNode& parent, const ContentContext& context);
   void readRun(const MarkupNode& run, const ContentContext& context);
 
-  const DocumentDefinitions& definitions_;
+  DocumentDefinitions definitions_;
   ConversionState& state_;
   std::vector<model::Value> paragraphs_;
   std::unordered_map<std::string, ParagraphStyle> paragraphStyles_;

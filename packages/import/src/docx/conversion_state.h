@@ -16,7 +16,8 @@ namespace brisle::import::docx {
 
 class ConversionState {
  public:
-  ConversionState() = default;
+  explicit ConversionState(const ImportBudget::Limits& limits = ImportBudget::defaultLimits())
+      : budget_(report_, limits) {}
   ConversionState(const ConversionState&) = delete;
   ConversionState& operator=(const ConversionState&) = delete;
 
@@ -33,7 +34,7 @@ class ConversionState {
  private:
   std::vector<std::string> warnings_;
   ImportReportBuilder report_;
-  ImportBudget budget_{report_};
+  ImportBudget budget_;
 };
 
 }  // namespace brisle::import::docx

@@ -1,6 +1,8 @@
 // docxToParagraphs: the package, then the definitions the body refers to
 // (styles, numbering, hyperlink targets), then the body walk.
 
+#include "docx/docx_import.h"
+
 #include "brisle/import/docx/docx.h"
 #include "docx/body_reader.h"
 #include "docx/docx_package.h"
@@ -30,6 +32,10 @@ MarkupNode readPart(const docx::DocxPackage& package, std::string_view partName)
 }  // namespace
 
 TextConversion docxToParagraphs(ByteView bytes) {
+  return docx::convertDocx(bytes, ImportBudget::defaultLimits());
+}
+
+TextConversion docx::convertDocx(ByteView bytes, const ImportBudget::Limits& limits) {
   try {
     const docx::DocxPackage package(bytes);
     if (!package.has("word/document.xml")) return refusal(WARNING_DOCX_NO_DOCUMENT);
@@ -44,7 +50,7 @@ TextConversion docxToParagraphs(ByteView bytes) {
     const docx::Numbering numbering(numberingPart);
     const docx::HyperlinkTargets hyperlinks = docx::readHyperlinkTargets(relationshipsPart);
 
-    docx::ConversionState state;
+    docx::ConversionState state(limits);
     docx::BodyReader reader(docx::DocumentDefinitions{styles, numbering, hyperlinks}, state);
     std::vector<model::Value> paragraphs = reader.read(*body);
     return TextConversion{std::move(paragraphs), state.takeWarnings()};
