@@ -7,6 +7,7 @@
 
 #include "brisle/import/errors.h"
 #include "brisle/import/frame.h"
+#include "brisle/import/images/place_image.h"
 #include "brisle/import/text_import.h"
 
 namespace brisle::import {
@@ -47,6 +48,12 @@ FormatFunction textFormat() {
             std::optional<model::Point> point) {
     return importTextFile(editor, bytes, fileName, point);
   };
+}
+
+FormatFunction pictureFormat() {
+  return
+      [](ImportEditor& editor, ByteView bytes, const std::string& fileName,
+         std::optional<model::Point> point) { return placeImage(editor, bytes, fileName, point); };
 }
 
 DocumentImporter publisherImporter() {
@@ -111,7 +118,7 @@ ImportPlugin createImportPlugin(ImportPluginOptions options) {
     add(itemImporter("import.image", "Picture", IMAGE_EXTENSIONS(),
                      {"image/png", "image/jpeg", "image/gif", "image/webp", "image/bmp",
                       "image/x-ms-bmp", "image/tiff"},
-                     notAvailable("Picture"), onWarnings));
+                     pictureFormat(), onWarnings));
     add(itemImporter("import.svg", "SVG drawing", {"svg"}, {"image/svg+xml"},
                      notAvailable("SVG drawing"), onWarnings));
     add(itemImporter("import.metafile", "Windows metafile (WMF/EMF)", {"wmf", "emf"},
