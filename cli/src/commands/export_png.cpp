@@ -1,0 +1,139 @@
+// brisle-cli export: draw a page of a publication into a file. A PNG is the
+// page's trim box on white paper at the requested resolution, drawn exactly
+// as the editor draws it, without the frames of empty pictures.
+
+#include <cerrno>
+#include <cstdlib>
+#include <exception>
+#include <ostream>
+#include <string>
+
+#include "brisle/model/container.h"
+#include "brisle/render/png_export.h"
+#include "brisle/typeset/fonts/bundled_font_files.h"
+#include "brisle/typeset/fonts/bundled_fonts.h"
+#include "brisle/typeset/layout/typeset_engine.h"
+#include "command_registry.h"
+#include "file_io.h"
+
+namespace brisle::cli {
+namespace {
+
+constexpr const char* USAGE =
+    "Usage: brisle-cli export FILE.bdtp -o OUT.png [--page N] [--dpi D]\n";
+
+struct ExportOptions {
+  std::string input;
+  std::string output;
+  long page = 1;  // 1-based, as people count pages
+  double dpi = render::DEFAULT_PNG_DPI;
+};
+
+int usageError(CommandContext& context, const std::string& message) {
+  context.err << "brisle-cli export: " << message << "\n" << USAGE;
+  return EXIT_USAGE;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+  if (text.size() < suffix.size()) return false;
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    char c = text[text.size() - suffix.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+
+bool parseWhole(const std::string& text, long& value) {
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtol(text.c_str(), &end, 10);
+  return !text.empty() && end && *end == '\0' && errno == 0;
+}
+
+bool parseNumber(const std::string& text, double& value) {
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return !text.empty() && end && *end == '\0' && errno == 0;
+}
+
+// Fonts embedded in the publication join the built-in ones, so that text
+// set in them draws as it was laid out.
+void registerFonts(typeset::HbFontRegistry& fonts, const model::LoadResult& loaded) {
+  typeset::loadBundledFonts(fonts, typeset::directoryFontLoader(typeset::bundledFontsDir()));
+  for (const model::Member& asset : loaded.doc["assets"].members()) {
+    if (asset.value["kind"].asStringView() != "font") continue;
+    model::SharedBytes bytes = loaded.assets.get(asset.key);
+    if (!bytes) continue;
+    try {
+      fonts.registerFont(*bytes);
+    } catch (const typeset::FontError&) {
+      // A damaged font asset leaves its text to the substitutes.
+    }
+  }
+}
+
+int runExport(CommandContext& context) {
+  ExportOptions options;
+  const auto& args = context.args;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    bool hasValue = i + 1 < args.size();
+    if (arg == "-o" || arg == "--output") {
+      if (!hasValue) return usageError(context, "-o needs a file name");
+      options.output = args[++i];
+    } else if (arg == "--page") {
+      if (!hasValue || !parseWhole(args[i + 1], options.page) || options.page < 1)
+        return usageError(context, "--page needs a page number from 1");
+      ++i;
+    } else if (arg == "--dpi") {
+      if (!hasValue || !parseNumber(args[i + 1], options.dpi) ||
+          !(options.dpi >= render::MIN_PNG_DPI && options.dpi <= render::MAX_PNG_DPI))
+        return usageError(context, "--dpi needs a resolution from 72 to 600");
+      ++i;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return usageError(context, "unknown option " + arg);
+    } else if (options.input.empty()) {
+      options.input = arg;
+    } else {
+      return usageError(context, "more than one input file");
+    }
+  }
+  if (options.input.empty()) return usageError(context, "no input file");
+  if (options.output.empty()) return usageError(context, "no output file (-o OUT.png)");
+  if (!endsWith(options.output, ".png"))
+    return usageError(context, "the output must be a .png file");
+
+  try {
+    model::LoadResult loaded = model::readContainer(readFileBytes(options.input));
+    std::size_t pageCount = loaded.doc["pages"].size();
+    if (static_cast<std::size_t>(options.page) > pageCount) {
+      context.err << "brisle-cli export: the publication has " << pageCount
+                  << (pageCount == 1 ? " page" : " pages") << ", no page " << options.page << "\n";
+      return EXIT_FAILURE_STATUS;
+    }
+    typeset::HbFontRegistry fonts;
+    registerFonts(fonts, loaded);
+    typeset::TypesetEngine engine(fonts);
+    engine.prepare(loaded.doc);
+    const typeset::DocumentLayout layout = engine.layout(loaded.doc);
+    render::PagePngOptions png;
+    png.dpi = options.dpi;
+    model::Bytes bytes = render::renderPagePng(loaded.doc, &layout, &fonts, &loaded.assets,
+                                               static_cast<std::size_t>(options.page - 1), png);
+    writeFileAtomically(options.output, bytes);
+  } catch (const std::exception& error) {
+    context.err << error.what() << "\n";
+    return EXIT_FAILURE_STATUS;
+  }
+  return EXIT_OK;
+}
+
+const RegisterCommand REGISTER_EXPORT({"export", "export FILE.bdtp -o OUT.png [--page N] [--dpi D]",
+                                       "Draw one page (default 1) as a PNG at 72 to 600 dpi "
+                                       "(default 150).",
+                                       &runExport});
+
+}  // namespace
+}  // namespace brisle::cli
