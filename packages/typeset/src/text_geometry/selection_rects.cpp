@@ -39,17 +39,21 @@ bool endsWithForcedLineEnd(const LineLayout& line, const model::Value* story) {
   return line.end <= text.size() && isForcedLineEnd(text[line.end - 1]);
 }
 
-// The narrow mark after a paragraph's last line: past the content of a
-// left-to-right line, before it on a right-to-left one.
+// The narrow mark after a paragraph's last line: right of the content of
+// a left-to-right line, left of the selected content of a right-to-left
+// one. Both sides start from the paragraph's last caret stop rather than
+// from the slot's edge, so that the mark of a right-aligned or empty
+// right-to-left line stays beside its text.
 Span paragraphMark(const LineLayout& line, const std::vector<Span>& selected) {
   const double width = std::max(MIN_MARK_WIDTH, MARK_WIDTH_PER_LINE_HEIGHT * line.height);
+  const double lastCaret = line.carets.empty() ? line.x : line.carets.back().x;
   if (line.direction == Direction::Rtl) {
-    double end = line.x;
+    double end = lastCaret;
     for (const Span& span : selected)
       end = std::min(end, span.left);
     return {end - width, end};
   }
-  double start = line.carets.empty() ? line.x : line.carets.back().x;
+  double start = lastCaret;
   for (const GraphemeBox& box : line.graphemes)
     start = std::max(start, box.right);
   return {start, start + width};

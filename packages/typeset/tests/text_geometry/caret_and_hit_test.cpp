@@ -51,6 +51,18 @@ TEST(CaretInfo, NoneWithoutAStoryOrALineShowingThePosition) {
   EXPECT_FALSE(caretInfo(DocumentLayout{}, story.doc, STORY, {0, 0}));
 }
 
+TEST(CaretInfo, AfterAFinalLineBreakShowsOnTheEmptyLastLine) {
+  const TestParagraph broken = latinParagraph("End\u2028");
+  const std::vector<LineLayout> lines = {lineOf(broken, 0, 0, 4, {0, 200, 0}),
+                                         lineOf(broken, 0, 4, 4, {0, 200, 14})};
+  const DocumentLayout layout = layoutOf(STORY, {frameOf(FRAME, STORY, {{0, 0, 200, 100}}, lines)});
+  const std::optional<CaretInfo> caret =
+      caretInfo(layout, publicationWith(STORY, {broken}), STORY, {0, 4});
+  ASSERT_TRUE(caret);
+  EXPECT_EQ(caret->top, lines[1].baseline - lines[1].ascent);
+  EXPECT_EQ(caret->x, lines[1].carets.at(0).x);
+}
+
 TEST(CaretInfo, FollowsTheDirectionOfTheTextAtTheOffset) {
   const TestParagraph mixed = mixedParagraph("abc ", HEBREW, " def");
   const TestParagraph hebrew = hebrewParagraph(HEBREW + " " + HEBREW);
@@ -162,13 +174,17 @@ TEST(HitTest, ReadsRightToLeftBoxesFromTheirRightEdge) {
   EXPECT_EQ(hitTest(frame, first.left + 0.25 * width, 7, doc), (TextPosition{0, 5}));
 }
 
-TEST(HitTest, KeepsOneCharacterOnALineOfSpacesOnly) {
-  const TestParagraph spaces = latinParagraph("ab    cd");
+TEST(HitTest, PullsBackOverSpacesOnlyAtSoftLineEnds) {
+  const TestParagraph spaces = latinParagraph("ab    cd ");
   const std::vector<LineLayout> lines = {lineOf(spaces, 0, 0, 2, {0, 200, 0}),
                                          lineOf(spaces, 0, 2, 6, {0, 200, 14}),
-                                         lineOf(spaces, 0, 6, 8, {0, 200, 28})};
+                                         lineOf(spaces, 0, 6, 9, {0, 200, 28})};
   const FrameLayout frame = frameOf(FRAME, STORY, {{0, 0, 200, 100}}, lines);
-  EXPECT_EQ(hitTest(frame, 500, 21, publicationWith(STORY, {spaces})), (TextPosition{0, 3}));
+  const model::Value doc = publicationWith(STORY, {spaces});
+  // A line of spaces keeps one of them; the paragraph's last line keeps
+  // its trailing space.
+  EXPECT_EQ(hitTest(frame, 500, 21, doc), (TextPosition{0, 3}));
+  EXPECT_EQ(hitTest(frame, 500, 35, doc), (TextPosition{0, 9}));
 }
 
 TEST(HitTest, PicksTheNearestColumnThenTheNearestSlotOfTheRow) {
@@ -191,6 +207,7 @@ TEST(HitTest, PicksTheNearestColumnThenTheNearestSlotOfTheRow) {
   };
   const Case cases[] = {
       {"below the only row of column 1", 150, 50, {0, 22}},
+      {"below that row, nearer its right slot", 210, 50, {0, 27}},
       {"in the gutter, nearer column 1", 115, 21, {0, 17}},
       {"in the gutter, nearer column 0", 105, 7, {0, 4}},
       {"beside the obstacle, nearer the right slot", 175, 7, {0, 23}},
