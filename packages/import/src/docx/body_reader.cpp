@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view LINE_BREAK_TEXT = "\xE2\x80\xA8";      // U+2028
 constexpr std::string_view NON_BREAKING_HYPHEN = "\xE2\x80\x91";  // U+2011
 constexpr std::string_view SOFT_HYPHEN_TEXT = "\xC2\xAD";         // U+00AD
-constexpr std::size_t LIST_INDENT_STEP = 14;                      // pt per level
+constexpr double LIST_INDENT_STEP = 14;                           // pt per list level
 
 bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -94,27 +94,13 @@ struct ListReference {
   long level = 0;
 };
 
-void readNumberingReference(const MarkupNode& numPr, ListReference& reference) {
-  if (const std::string* numId = childValue(&numPr, "w:numId")) reference.numId = *numId;
-  const std::string* level = childValue(&numPr, "w:ilvl");
-  const std::optional<long> number = level ? parseSmallInteger(*level) : std::nullopt;
-  reference.level = std::clamp(number.value_or(0), 0L, MAX_LIST_LEVEL);
-}
-
-void readParagraphLayer(const MarkupNode& pPr, model::Value& props, ListReference& list) {
-  if (const std::string* jc = childValue(&pPr, "w:jc")) {
-    std::string_view align;
-    if (*jc == "left" || *jc == "start") align = "start";
-    if (*jc == "right" || *jc == "end") align = "end";
-    if (*jc == "center") align = "center";
-    if (*jc == "both" || *jc == "lowKashida" || *jc == "mediumKashida" || *jc == "highKashida")
-      align = "justify";
-    if (*jc == "distribute") align = "justifyAll";
-    if (!align.empty()) props = props.with("align", align);
+void applyParagraphLayer(const ParagraphLayer& layer, model::Value& props, ListReference& list) {
+  if (!layer.align.empty()) props = props.with("align", layer.align);
+  if (layer.direction) props = props.with("direction", *layer.direction);
+  if (layer.hasNumbering) {
+    if (layer.numId) list.numId = layer.numId;
+    list.level = layer.level;
   }
-  if (const MarkupNode* bidi = pPr.child("w:bidi"))
-    props = props.with("direction", isOn(*bidi) ? "rtl" : "ltr");
-  if (const MarkupNode* numPr = pPr.child("w:numPr")) readNumberingReference(*numPr, list);
 }
 
 bool isListOrNormal(const std::optional<std::string>& styleId) {
@@ -122,6 +108,27 @@ bool isListOrNormal(const std::optional<std::string>& styleId) {
 }
 
 }  // namespace
+
+ParagraphLayer readParagraphLayer(const MarkupNode& pPr) {
+  ParagraphLayer layer;
+  if (const std::string* jc = childValue(&pPr, "w:jc")) {
+    if (*jc == "left" || *jc == "start") layer.align = "start";
+    if (*jc == "right" || *jc == "end") layer.align = "end";
+    if (*jc == "center") layer.align = "center";
+    if (*jc == "both" || *jc == "lowKashida" || *jc == "mediumKashida" || *jc == "highKashida")
+      layer.align = "justify";
+    if (*jc == "distribute") layer.align = "justifyAll";
+  }
+  if (const MarkupNode* bidi = pPr.child("w:bidi")) layer.direction = isOn(*bidi) ? "rtl" : "ltr";
+  if (const MarkupNode* numPr = pPr.child("w:numPr")) {
+    layer.hasNumbering = true;
+    if (const std::string* numId = childValue(numPr, "w:numId")) layer.numId = *numId;
+    const std::string* level = childValue(numPr, "w:ilvl");
+    const std::optional<long> number = level ? parseSmallInteger(*level) : std::nullopt;
+    layer.level = std::clamp(number.value_or(0), 0L, MAX_LIST_LEVEL);
+  }
+  return layer;
+}
 
 void FieldState::begin() {
   inInstruction_.push_back(true);
@@ -161,9 +168,9 @@ const BodyReader::ParagraphStyle& BodyReader::paragraphStyle(std::string_view st
   style.builtIn = classifyParagraphStyle(styleId, chain);
   for (auto member = chain.rbegin(); member != chain.rend(); ++member) {
     if ((*member)->paragraphProperties)
-      style.paragraphLayers.push_back((*member)->paragraphProperties);
+      style.paragraphLayers.push_back(readParagraphLayer(*(*member)->paragraphProperties));
     if (!style.builtIn && (*member)->runProperties)
-      style.baseRunLayers.push_back((*member)->runProperties);
+      style.baseRunLayers.push_back(runLayer(*(*member)->runProperties));
   }
   return paragraphStyles_.emplace(key, std::move(style)).first->second;
 }
@@ -175,9 +182,15 @@ const PropertyLayers& BodyReader::characterStyleLayers(std::string_view styleId)
   const std::vector<const StyleDefinition*> chain = definitions_.styles.chain(styleId);
   PropertyLayers layers;
   for (auto member = chain.rbegin(); member != chain.rend(); ++member) {
-    if ((*member)->runProperties) layers.push_back((*member)->runProperties);
+    if ((*member)->runProperties) layers.push_back(runLayer(*(*member)->runProperties));
   }
   return characterStyles_.emplace(key, std::move(layers)).first->second;
+}
+
+const PropertyElement* BodyReader::runLayer(const MarkupNode& rPr) {
+  const auto found = runLayers_.find(&rPr);
+  if (found != runLayers_.end()) return &found->second;
+  return &runLayers_.emplace(&rPr, runPropertyLayer(rPr)).first->second;
 }
 
 const BodyReader::ParagraphStyle& BodyReader::styleOf(const MarkupNode& paragraph) {
@@ -206,9 +219,9 @@ void BodyReader::readParagraph(const MarkupNode& paragraph) {
   const ParagraphStyle& style = styleOf(paragraph);
   model::Value props = model::Value::object();
   ListReference list;
-  for (const MarkupNode* layer : style.paragraphLayers)
-    readParagraphLayer(*layer, props, list);
-  if (ownProperties) readParagraphLayer(*ownProperties, props, list);
+  for (const ParagraphLayer& layer : style.paragraphLayers)
+    applyParagraphLayer(layer, props, list);
+  if (ownProperties) applyParagraphLayer(readParagraphLayer(*ownProperties), props, list);
 
   std::optional<std::string> styleId = style.builtIn;
   if (list.numId && *list.numId != "0" && isListOrNormal(styleId)) {
@@ -220,7 +233,7 @@ void BodyReader::readParagraph(const MarkupNode& paragraph) {
       if (!spec.isNull()) props = props.with("list", std::move(spec));
     }
     if (list.level > 0)
-      props = props.with("indentStart", static_cast<double>(LIST_INDENT_STEP * (list.level + 1)));
+      props = props.with("indentStart", LIST_INDENT_STEP * static_cast<double>(list.level + 1));
   }
 
   ParagraphText text(state_);
@@ -329,7 +342,9 @@ void BodyReader::readRun(const MarkupNode& run, const ContentContext& context) {
     const PropertyLayers& styleLayers = characterStyleLayers(*styleId);
     layers.insert(layers.end(), styleLayers.begin(), styleLayers.end());
   }
-  if (ownProperties) layers.push_back(ownProperties);
+  // The run's own properties are read once, so they need no index kept.
+  std::optional<PropertyElement> ownLayer;
+  if (ownProperties) layers.push_back(&ownLayer.emplace(runPropertyLayer(*ownProperties)));
 
   FieldState& fields = *context.fields;
   std::string text;

@@ -41,6 +41,17 @@ class FieldState {
   std::size_t instructionParts_ = 0;
 };
 
+// What one "w:pPr" says about alignment, direction and lists.
+struct ParagraphLayer {
+  std::string_view align;  // empty: not set
+  std::optional<std::string_view> direction;
+  bool hasNumbering = false;  // a "w:numPr" is present
+  std::optional<std::string> numId;
+  long level = 0;
+};
+
+ParagraphLayer readParagraphLayer(const MarkupNode& pPr);
+
 // What the body refers to; the parts themselves outlive the reader.
 struct DocumentDefinitions {
   const StyleSheet& styles;
@@ -59,9 +70,9 @@ class BodyReader {
  private:
   // A Word paragraph style as this reader applies it.
   struct ParagraphStyle {
-    std::optional<std::string> builtIn;  // the classified built-in style
-    PropertyLayers paragraphLayers;      // "w:pPr" of the chain, oldest first
-    PropertyLayers baseRunLayers;        // "w:rPr" of the chain when it does not classify
+    std::optional<std::string> builtIn;           // the classified built-in style
+    std::vector<ParagraphLayer> paragraphLayers;  // "w:pPr" of the chain, oldest first
+    PropertyLayers baseRunLayers;                 // "w:rPr" of the chain when it does not classify
   };
 
   // Where the runs of a paragraph go, and what they inherit.
@@ -74,6 +85,8 @@ class BodyReader {
 
   const ParagraphStyle& paragraphStyle(std::string_view styleId);
   const PropertyLayers& characterStyleLayers(std::string_view styleId);
+  // Style properties are indexed once, however many runs they apply to.
+  const PropertyElement* runLayer(const MarkupNode& rPr);
   const ParagraphStyle& styleOf(const MarkupNode& paragraph);
 
   void readBlocks(const MarkupNode& container);
@@ -89,6 +102,7 @@ class BodyReader {
   std::vector<model::Value> paragraphs_;
   std::unordered_map<std::string, ParagraphStyle> paragraphStyles_;
   std::unordered_map<std::string, PropertyLayers> characterStyles_;
+  std::unordered_map<const MarkupNode*, PropertyElement> runLayers_;
 };
 
 }  // namespace brisle::import::docx

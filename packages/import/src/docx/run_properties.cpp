@@ -12,7 +12,12 @@ namespace {
 // Word's own limit for "w:sz", in half-points.
 constexpr long MAX_HALF_POINTS = 3276;
 
-const MarkupNode* firstChild(const MarkupNode& rPr, std::string_view first,
+constexpr std::string_view RUN_PROPERTY_NAMES[] = {
+    "w:b",    "w:bCs",       "w:i",     "w:iCs",       "w:u",   "w:strike", "w:dstrike",
+    "w:sz",   "w:szCs",      "w:color", "w:highlight", "w:shd", "w:rFonts", "w:vertAlign",
+    "w:caps", "w:smallCaps", "w:lang",  "w:spacing",   "w:rtl"};
+
+const MarkupNode* firstChild(const PropertyElement& rPr, std::string_view first,
                              std::string_view second) {
   if (const MarkupNode* found = rPr.child(first)) return found;
   return rPr.child(second);
@@ -40,7 +45,7 @@ class LayerReader {
   LayerReader(model::Value& props, bool complexScript)
       : props_(props), complexScript_(complexScript) {}
 
-  void apply(const MarkupNode& rPr) {
+  void apply(const PropertyElement& rPr) {
     const MarkupNode* bold = complexScript_ ? firstChild(rPr, "w:b", "w:bCs") : rPr.child("w:b");
     if (bold) set("fontWeight", isOn(*bold) ? 700 : 400);
     const MarkupNode* italic = complexScript_ ? firstChild(rPr, "w:i", "w:iCs") : rPr.child("w:i");
@@ -52,12 +57,12 @@ class LayerReader {
     if (const MarkupNode* strike = firstChild(rPr, "w:strike", "w:dstrike"))
       set("strikethrough", isOn(*strike));
     readSize(rPr);
-    if (const auto color = readColor(childValue(&rPr, "w:color"))) {
+    if (const auto color = readColor(childValue(rPr, "w:color"))) {
       set("color", cssColorToValue(*color));
     }
     readHighlight(rPr);
     readFonts(rPr);
-    if (const std::string* align = childValue(&rPr, "w:vertAlign")) {
+    if (const std::string* align = childValue(rPr, "w:vertAlign")) {
       if (*align == "superscript") set("position", "superscript");
       if (*align == "subscript") set("position", "subscript");
       if (*align == "baseline") set("position", "normal");
@@ -72,17 +77,16 @@ class LayerReader {
     props_ = props_.with(name, std::move(value));
   }
 
-  void readSize(const MarkupNode& rPr) {
-    const std::string* text =
-        complexScript_ ? childValue(&rPr, "w:szCs") : childValue(&rPr, "w:sz");
+  void readSize(const PropertyElement& rPr) {
+    const std::string* text = complexScript_ ? childValue(rPr, "w:szCs") : childValue(rPr, "w:sz");
     if (!text) return;
     const std::optional<long> halfPoints = parseSmallInteger(*text);
     if (halfPoints && *halfPoints >= 1 && *halfPoints <= MAX_HALF_POINTS)
       set("fontSize", static_cast<double>(*halfPoints) / 2);
   }
 
-  void readHighlight(const MarkupNode& rPr) {
-    const std::string* name = childValue(&rPr, "w:highlight");
+  void readHighlight(const PropertyElement& rPr) {
+    const std::string* name = childValue(rPr, "w:highlight");
     if (name && *name != "none") {
       if (const auto color = readColor(name)) set("highlight", cssColorToValue(*color));
     }
@@ -96,7 +100,7 @@ class LayerReader {
       set("highlight", cssColorToValue(*color));
   }
 
-  void readFonts(const MarkupNode& rPr) {
+  void readFonts(const PropertyElement& rPr) {
     const MarkupNode* fonts = rPr.child("w:rFonts");
     if (!fonts) return;
     const std::string* family = complexScript_ ? firstAttr(*fonts, {"w:cs", "w:ascii"})
@@ -104,7 +108,7 @@ class LayerReader {
     if (family) set("fontFamily", *family);
   }
 
-  void readCaps(const MarkupNode& rPr) {
+  void readCaps(const PropertyElement& rPr) {
     if (const MarkupNode* caps = rPr.child("w:caps")) {
       if (isOn(*caps)) {
         set("caps", "allCaps");
@@ -121,7 +125,7 @@ class LayerReader {
     }
   }
 
-  void readLanguage(const MarkupNode& rPr) {
+  void readLanguage(const PropertyElement& rPr) {
     const MarkupNode* lang = rPr.child("w:lang");
     if (!lang) return;
     const std::string* tag = complexScript_ ? firstAttr(*lang, {"w:bidi", "w:val"})
@@ -131,8 +135,8 @@ class LayerReader {
 
   // "w:spacing" is in twentieths of a point; tracking is in thousandths of
   // an em, so it needs the size the run is set in.
-  void readSpacing(const MarkupNode& rPr) {
-    const std::string* text = childValue(&rPr, "w:spacing");
+  void readSpacing(const PropertyElement& rPr) {
+    const std::string* text = childValue(rPr, "w:spacing");
     if (!text) return;
     const std::optional<long> twips = parseSmallInteger(*text);
     const double size = props_["fontSize"].asNumber(0);
@@ -146,9 +150,13 @@ class LayerReader {
 
 }  // namespace
 
+PropertyElement runPropertyLayer(const MarkupNode& rPr) {
+  return PropertyElement(rPr, RUN_PROPERTY_NAMES);
+}
+
 bool isRightToLeftRun(const PropertyLayers& layers) {
   bool rightToLeft = false;
-  for (const MarkupNode* layer : layers) {
+  for (const PropertyElement* layer : layers) {
     if (!layer) continue;
     if (const MarkupNode* rtl = layer->child("w:rtl")) rightToLeft = isOn(*rtl);
   }
@@ -158,7 +166,7 @@ bool isRightToLeftRun(const PropertyLayers& layers) {
 model::Value runProps(const PropertyLayers& layers) {
   model::Value props = model::Value::object();
   LayerReader reader(props, isRightToLeftRun(layers));
-  for (const MarkupNode* layer : layers) {
+  for (const PropertyElement* layer : layers) {
     if (layer) reader.apply(*layer);
   }
   if (props["fontWeight"].asNumber(0) == 400) props = props.without("fontWeight");

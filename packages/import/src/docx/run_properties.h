@@ -9,10 +9,14 @@
 
 #include "brisle/import/markup.h"
 #include "brisle/model/value.h"
+#include "docx/wordml.h"
 
 namespace brisle::import::docx {
 
-using PropertyLayers = std::vector<const MarkupNode*>;
+using PropertyLayers = std::vector<const PropertyElement*>;
+
+// A "w:rPr" ready to be applied as a layer.
+PropertyElement runPropertyLayer(const MarkupNode& rPr);
 
 // Whether the run is right-to-left ("w:rtl"), which selects the
 // complex-script variants of bold, italic, size, font and language.

@@ -73,7 +73,7 @@ std::vector<const StyleDefinition*> StyleSheet::chain(std::string_view styleId) 
   std::vector<const StyleDefinition*> members;
   std::unordered_set<std::string_view> seen;
   std::string id(styleId);
-  while (!id.empty()) {
+  while (!id.empty() && members.size() < MAX_STYLE_CHAIN) {
     const auto found = styles_.find(id);
     if (found == styles_.end() || !seen.insert(found->second.id).second) break;
     members.push_back(&found->second);

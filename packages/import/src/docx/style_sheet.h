@@ -6,6 +6,7 @@
 // a style that classifies as nothing lends its character properties to the
 // paragraph's runs.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,14 +25,19 @@ struct StyleDefinition {
   const MarkupNode* runProperties = nullptr;        // "w:rPr"
 };
 
+// Chains longer than this are cut. Real documents stay far below it; a
+// hostile styles part could otherwise chain a million styles and make
+// every paragraph walk all of them.
+inline constexpr std::size_t MAX_STYLE_CHAIN = 64;
+
 class StyleSheet {
  public:
   StyleSheet() = default;
   // Borrows the tree of "word/styles.xml", which must outlive the sheet.
   explicit StyleSheet(const MarkupNode& stylesPart);
 
-  // The style followed by its based-on ancestors, stopping at a repeat or a
-  // missing id; empty when the id names no style.
+  // The style followed by its based-on ancestors, stopping at a repeat, a
+  // missing id or MAX_STYLE_CHAIN members; empty when the id names no style.
   std::vector<const StyleDefinition*> chain(std::string_view styleId) const;
 
  private:

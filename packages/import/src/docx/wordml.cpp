@@ -12,6 +12,31 @@ const std::string* childValue(const MarkupNode* parent, std::string_view childNa
   return child ? wordValue(*child) : nullptr;
 }
 
+PropertyElement::PropertyElement(const MarkupNode& element,
+                                 std::span<const std::string_view> names) {
+  for (const MarkupNode& child : element.children) {
+    if (!child.isElement() || this->child(child.name)) continue;
+    for (const std::string_view name : names) {
+      if (child.name == name) {
+        children_.emplace_back(name, &child);
+        break;
+      }
+    }
+  }
+}
+
+const MarkupNode* PropertyElement::child(std::string_view name) const {
+  for (const auto& [childName, node] : children_) {
+    if (childName == name) return node;
+  }
+  return nullptr;
+}
+
+const std::string* childValue(const PropertyElement& parent, std::string_view childName) {
+  const MarkupNode* child = parent.child(childName);
+  return child ? wordValue(*child) : nullptr;
+}
+
 bool isOn(const MarkupNode& element) {
   const std::string* value = wordValue(element);
   if (!value) return true;

@@ -5,8 +5,11 @@
 // as a "w:val" attribute of a property element.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "brisle/import/markup.h"
 
@@ -16,6 +19,23 @@ namespace brisle::import::docx {
 const std::string* wordValue(const MarkupNode& element);
 // The "w:val" of the named child, or null.
 const std::string* childValue(const MarkupNode* parent, std::string_view childName);
+
+// A property element ("w:rPr", "w:pPr") with its first child of each name
+// it is asked about found in one pass. A style's properties are applied to
+// every run or paragraph of that style, so an element with very many
+// children must not be scanned again each time.
+class PropertyElement {
+ public:
+  PropertyElement(const MarkupNode& element, std::span<const std::string_view> names);
+  // The first child of that name; null when absent or not among `names`.
+  const MarkupNode* child(std::string_view name) const;
+
+ private:
+  std::vector<std::pair<std::string_view, const MarkupNode*>> children_;
+};
+
+// The "w:val" of the named child, or null.
+const std::string* childValue(const PropertyElement& parent, std::string_view childName);
 
 // An on/off property is on unless its value is "0", "false", "off" or "none".
 bool isOn(const MarkupNode& element);

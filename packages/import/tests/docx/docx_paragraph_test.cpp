@@ -108,6 +108,21 @@ TEST(DocxStyles, BasedOnLoopsAndMissingParentsEndTheChain) {
   EXPECT_EQ(conversion.paragraphs[1]["runs"][0]["props"]["underline"], Value(true));
 }
 
+TEST(DocxStyles, LongChainsAreCut) {
+  // S0 is based on S1, ... on S99; only S(depth) has a classifying name.
+  const auto chainTo = [](int depth) {
+    std::string styles;
+    for (int i = 0; i < 100; ++i) {
+      styles += style("S" + std::to_string(i), i == depth ? "Title" : "S" + std::to_string(i),
+                      "S" + std::to_string(i + 1));
+    }
+    return styles;
+  };
+  EXPECT_EQ(firstParagraph(convertBody(styled("S0", "x"), {chainTo(60)}))["styleId"],
+            Value("ps_title"));
+  EXPECT_EQ(firstParagraph(convertBody(styled("S0", "x"), {chainTo(80)}))["styleId"], Value());
+}
+
 TEST(DocxParagraphs, AlignmentAndDirection) {
   struct Case {
     std::string_view jc;
