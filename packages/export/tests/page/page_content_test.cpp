@@ -263,5 +263,29 @@ TEST(GlyphRunText, TranslucentTextSetsBothAlphas) {
   EXPECT_EQ(number(fixture.resource("ExtGState", "GS1"), "CA"), 0.25);
 }
 
+TEST(Links, FromTheFacingPageOnlyWhereTheyReachThisPage) {
+  RendererFixture fixture;
+  // The facing page lies to the left; its items are shifted by −300.
+  const model::Matrix partner = model::translation(-300, 0);
+  auto request = [&](double x, double width) {
+    render::LinkNode node;
+    node.url = "https://example.com";
+    node.x = x;
+    node.y = 10;
+    node.width = width;
+    node.height = 20;
+    return LinkRequest{partner, node, true};
+  };
+  const model::Matrix toPdf{1, 0, 0, -1, 0, 400};
+  PdfArray annots;
+  fixture.renderer.writeLinks({request(250, 60), request(200, 100), request(200, 90)}, toPdf,
+                              model::Rect{0, -9, 309, 418}, annots);
+  // Crossing the spine, touching it, short of it.
+  ASSERT_EQ(annots.size(), 1u);
+  const PdfDict& link = fixture.dict(*annots[0].as<PdfRef>());
+  EXPECT_EQ(serialize(*link.get("Rect")), "[-50 370 10 390]");
+  EXPECT_EQ(serialize(*link.get("QuadPoints")), "[-50 370 10 370 10 390 -50 390]");
+}
+
 }  // namespace
 }  // namespace brisle::exporter
