@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "brisle/export/pdf_page_content.h"
 #include "brisle/export/pdf_value.h"
-#include "mark_metrics.h"
 
 namespace brisle::exporter {
 namespace {
@@ -15,13 +15,13 @@ void middleMarks(const model::Rect& box, double offset, std::vector<MarkLine>& o
   const double middle = box.x + box.width / 2;
   const double top = box.y;
   const double bottom = box.y + box.height;
-  const double end = offset + sheet_marks::LENGTH;
+  const double end = offset + CROP_MARK_LENGTH;
   out.push_back({{middle, top - offset}, {middle, top - end}});
   out.push_back({{middle, bottom + offset}, {middle, bottom + end}});
 }
 
 void cornerMarks(const model::Rect& box, double offset, std::vector<MarkLine>& out) {
-  const double end = offset + sheet_marks::LENGTH;
+  const double end = offset + CROP_MARK_LENGTH;
   const double xs[] = {box.x, box.x + box.width};
   const double ys[] = {box.y, box.y + box.height};
   for (int row = 0; row < 2; ++row) {
@@ -74,7 +74,7 @@ SheetMarkLayout sheetMarkLayout(const model::Rect& contentBox, double markOffset
   if (marks.registration) {
     // Centred in the band the crop marks occupy, so targets and marks share
     // the same strip of paper outside the bleed.
-    const double t = markOffset + sheet_marks::LENGTH / 2;
+    const double t = markOffset + CROP_MARK_LENGTH / 2;
     const double x0 = contentBox.x;
     const double x1 = contentBox.x + contentBox.width;
     const double y0 = contentBox.y;
@@ -100,11 +100,10 @@ SheetMarkLayout sheetMarkLayout(const model::Rect& contentBox, double markOffset
 void writeSheetMarks(ContentStream& out, const model::Matrix& sheetMatrix,
                      const SheetMarkLayout& layout) {
   if (layout.empty()) return;
-  const std::string space = std::string("/") + REGISTRATION_COLOR_SPACE_NAME;
   out.save();
   out.cm(sheetMatrix);
   // Stroke and fill in the registration colour, hairlines with butt caps.
-  out.op(space + " CS " + space + " cs 1 SCN 1 scn 0.25 w 0 J");
+  out.op("/CSReg CS /CSReg cs 1 SCN 1 scn " + num(MARK_LINE_WIDTH) + " w 0 J");
   if (!layout.crop.empty()) {
     for (const MarkLine& mark : layout.crop)
       line(out, mark);

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "brisle/export/imposition.h"
+#include "brisle/export/pdf_page_content.h"
 #include "brisle/export/printer_marks.h"
 #include "brisle/model/spreads.h"
-#include "mark_metrics.h"
 
 namespace brisle::exporter {
 namespace {
@@ -58,9 +58,9 @@ SheetGeometry sheetGeometry(const SheetPlan& plan, const SheetGeometryOptions& o
   geometry.pageHeight = options.pageHeight;
   geometry.bleed = std::max(0.0, options.bleed);
   geometry.bleedAllowance = options.includeBleed ? geometry.bleed : 0;
-  geometry.margin = options.marks.any() ? geometry.bleed + sheet_marks::OFFSET +
-                                              sheet_marks::LENGTH + sheet_marks::MEDIA
-                                        : geometry.bleedAllowance;
+  geometry.margin = options.marks.any()
+                        ? geometry.bleed + CROP_MARK_OFFSET + CROP_MARK_LENGTH + MARK_MARGIN
+                        : geometry.bleedAllowance;
   geometry.contentWidth = static_cast<double>(plan.slots.size()) * options.pageWidth;
   geometry.contentHeight = options.pageHeight;
 
@@ -93,7 +93,7 @@ SheetGeometry sheetGeometry(const SheetPlan& plan, const SheetGeometryOptions& o
 
   geometry.originX = (geometry.sheetWidth - geometry.contentWidth * geometry.scale) / 2;
   geometry.originY = (geometry.sheetHeight - geometry.contentHeight * geometry.scale) / 2;
-  geometry.markOffset = geometry.bleed * geometry.scale + sheet_marks::OFFSET;
+  geometry.markOffset = geometry.bleed * geometry.scale + CROP_MARK_OFFSET;
 
   geometry.sheetMatrix = model::Matrix{1, 0, 0, -1, 0, geometry.sheetHeight};
   if (plan.rotate180) {

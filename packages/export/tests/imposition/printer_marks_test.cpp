@@ -92,7 +92,7 @@ TEST(WriteSheetMarks, RegistrationColourHairlinesAndDashedFolds) {
   ContentStream out;
   writeSheetMarks(out, model::Matrix{1, 0, 0, -1, 0, 667}, layout);
   const std::string text = out.toString();
-  EXPECT_EQ(text.rfind("q\n1 0 0 -1 0 667 cm\n/CSReg CS /CSReg cs 1 SCN 1 scn 0.25 w 0 J\n"
+  EXPECT_EQ(text.rfind("q\n1 0 0 -1 0 667 cm\n/CSReg CS /CSReg cs 1 SCN 1 scn .25 w 0 J\n"
                        "24 36 m 6 36 l\n",
                        0),
             0u);

@@ -18,13 +18,11 @@
 
 namespace brisle::exporter {
 
-// Marks are 0.25 pt hairlines with butt caps, as long as crop marks
-// (CROP_MARK_LENGTH); fold marks are dashed 3 on, 2 off.
+// Lines are MARK_LINE_WIDTH wide with butt caps and CROP_MARK_LENGTH long;
+// fold marks are dashed 3 on, 2 off. A registration target is a circle with
+// cross-hairs through its centre.
 inline constexpr double REGISTRATION_TARGET_RADIUS = 6;
 inline constexpr double REGISTRATION_TARGET_ARM = 9;  // half the length of a cross-hair line
-
-// The resource name content streams give the registration colour space.
-inline constexpr const char* REGISTRATION_COLOR_SPACE_NAME = "CSReg";
 
 struct MarkLine {
   model::Point from;
@@ -44,8 +42,9 @@ struct SheetMarkLayout {
 SheetMarkLayout sheetMarkLayout(const model::Rect& contentBox, double markOffset,
                                 std::size_t slotCount, SheetMiddle middle, const SheetMarks& marks);
 
-// The marks of a sheet side in its own q … Q pair. The caller registers the
-// registration colour space under REGISTRATION_COLOR_SPACE_NAME.
+// The marks of a sheet side in its own q … Q pair. The caller names the
+// registration colour space `CSReg` in the stream's resources
+// (PdfRenderer::useRegistrationColorSpace).
 void writeSheetMarks(ContentStream& out, const model::Matrix& sheetMatrix,
                      const SheetMarkLayout& layout);
 
