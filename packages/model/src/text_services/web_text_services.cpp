@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "brisle/model/unicode/utf.h"
 #include "text_services/platform.h"
 
 // clang-format off
@@ -59,8 +60,11 @@ EM_JS(int, brisle_ts_call, (int op, const char16_t* text, int length, const char
         return Math.sign(new Intl.Collator(locales(tag)).compare(a, b));
       }
       case 6: {
-        const bytes = HEAPU8.slice(text, text + length);
-        return store(new TextDecoder(tag, {fatal: false}).decode(bytes));
+        const decoder = new TextDecoder(tag, {fatal: false});
+        // Node's windows-1252 decoder is ISO-8859-1 in disguise; leave that
+        // code page to the core's own table rather than answer wrongly.
+        if (decoder.encoding === "windows-1252" && decoder.decode(new Uint8Array([0x80])) !== "\u20ac") break;
+        return store(decoder.decode(HEAPU8.slice(text, text + length)));
       }
     }
   } catch (e) {
@@ -100,57 +104,6 @@ std::u16string takeUnits(int length) {
   return out;
 }
 
-std::string toUtf8(const std::u16string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    std::uint32_t cp = text[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
-    }
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::u16string toUtf16(std::string_view text) {
-  std::u16string out;
-  for (std::size_t i = 0; i < text.size();) {
-    unsigned char lead = static_cast<unsigned char>(text[i]);
-    std::uint32_t cp = lead;
-    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (i + length > text.size()) break;
-    if (length > 1) {
-      cp = lead & (0xFF >> (length + 1));
-      for (std::size_t k = 1; k < length; ++k)
-        cp = (cp << 6) | (text[i + k] & 0x3F);
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (cp >> 10));
-      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(cp);
-    }
-    i += length;
-  }
-  return out;
-}
-
 class WebTextServices final : public TextServices {
  public:
   explicit WebTextServices(std::unique_ptr<TextServices> fallback)
@@ -181,16 +134,17 @@ class WebTextServices final : public TextServices {
 
   std::string decimalSeparator(std::string_view lang) override {
     int length = call(DECIMAL, nullptr, 0, lang);
-    return length < 0 ? "." : toUtf8(takeUnits(length));
+    return length < 0 ? "." : unicode::utf16ToUtf8(takeUnits(length));
   }
 
   std::string numericDate(int year, int month, int day, std::string_view lang) override {
     int length = call(DATE, nullptr, 0, lang, year, month, day);
-    return length < 0 ? fallback_->numericDate(year, month, day, lang) : toUtf8(takeUnits(length));
+    return length < 0 ? fallback_->numericDate(year, month, day, lang)
+                      : unicode::utf16ToUtf8(takeUnits(length));
   }
 
   int collate(std::string_view a, std::string_view b, std::string_view lang) override {
-    std::u16string x = toUtf16(a), y = toUtf16(b);
+    std::u16string x = unicode::utf8ToUtf16(a), y = unicode::utf8ToUtf16(b);
     int result = call(COLLATE, x.data(), x.size(), lang,
                       static_cast<int>(reinterpret_cast<std::uintptr_t>(y.data())),
                       static_cast<int>(y.size()));
