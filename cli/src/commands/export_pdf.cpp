@@ -1,4 +1,4 @@
-// brisle-cli export-pdf: a publication as a PDF file, one PDF page per
+// brisle-cli export with a .pdf output: a publication as a PDF file, one PDF page per
 // selected page, optionally with the bleed and crop marks. The same entry
 // serves `brisle-cli export` when its output is a .pdf file.
 
@@ -170,12 +170,4 @@ int runExportPdf(CommandContext& context) {
   return EXIT_OK;
 }
 
-namespace {
-
-const RegisterCommand REGISTER_EXPORT_PDF(
-    {"export-pdf", "export-pdf FILE.bdtp -o OUT.pdf [--pages 1-3,5] [--bleed] [--crop-marks]",
-     "Write the publication, or the listed pages, as a PDF file with embedded subset fonts.",
-     &runExportPdf});
-
-}  // namespace
 }  // namespace brisle::cli

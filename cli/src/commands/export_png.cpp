@@ -17,6 +17,11 @@
 #include "file_io.h"
 
 namespace brisle::cli {
+
+// The other output kinds of `export`, chosen by the output's extension.
+int runExportPdf(CommandContext& context);
+bool exportsPdf(const std::vector<std::string>& args);
+
 namespace {
 
 constexpr const char* USAGE =
@@ -75,6 +80,7 @@ void registerFonts(typeset::HbFontRegistry& fonts, const model::LoadResult& load
 }
 
 int runExport(CommandContext& context) {
+  if (exportsPdf(context.args)) return runExportPdf(context);
   ExportOptions options;
   const auto& args = context.args;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -130,10 +136,13 @@ int runExport(CommandContext& context) {
   return EXIT_OK;
 }
 
-const RegisterCommand REGISTER_EXPORT({"export", "export FILE.bdtp -o OUT.png [--page N] [--dpi D]",
-                                       "Draw one page (default 1) as a PNG at 72 to 600 dpi "
-                                       "(default 150).",
-                                       &runExport});
+const RegisterCommand REGISTER_EXPORT(
+    {"export",
+     "export FILE.bdtp -o OUT.pdf [--pages 1-3,5] [--bleed] [--crop-marks] | -o OUT.png [--page N] "
+     "[--dpi D]",
+     "Write the publication, or the listed pages, as PDF with embedded subset fonts; or draw one "
+     "page (default 1) as a PNG at 72 to 600 dpi (default 150).",
+     &runExport});
 
 }  // namespace
 }  // namespace brisle::cli
