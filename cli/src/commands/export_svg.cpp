@@ -1,0 +1,147 @@
+// brisle-cli export-svg: one page of a publication as a self-contained SVG
+// document, text as glyph outlines and pictures inlined. The same entry
+// serves `brisle-cli export` when its output is a .svg file.
+
+#include <cerrno>
+#include <cstdlib>
+#include <exception>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "brisle/export/export_svg.h"
+#include "brisle/model/container.h"
+#include "brisle/typeset/fonts/bundled_font_files.h"
+#include "brisle/typeset/fonts/bundled_fonts.h"
+#include "brisle/typeset/layout/typeset_engine.h"
+#include "command_registry.h"
+#include "file_io.h"
+
+namespace brisle::cli {
+
+int runExportSvg(CommandContext& context);
+bool exportsSvg(const std::vector<std::string>& args);
+
+namespace {
+
+constexpr const char* USAGE =
+    "Usage: brisle-cli export FILE.bdtp -o OUT.svg [--page N] [--bleed] [--no-background]\n";
+
+struct SvgCommandOptions {
+  std::string input;
+  std::string output;
+  long page = 1;  // 1-based, as people count pages
+  bool bleed = false;
+  bool background = true;
+};
+
+int usageError(CommandContext& context, const std::string& message) {
+  context.err << "brisle-cli export: " << message << "\n" << USAGE;
+  return EXIT_USAGE;
+}
+
+bool hasSvgExtension(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string extension = path.substr(path.size() - 4);
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return extension == ".svg";
+}
+
+bool parsePageNumber(const std::string& text, long& value) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  errno = 0;
+  value = std::strtol(text.c_str(), nullptr, 10);
+  return errno == 0 && value >= 1;
+}
+
+// Fonts embedded in the publication join the built-in ones, so that text
+// set in them is outlined as it was laid out.
+void registerFonts(typeset::HbFontRegistry& fonts, const model::LoadResult& loaded) {
+  typeset::loadBundledFonts(fonts, typeset::directoryFontLoader(typeset::bundledFontsDir()));
+  for (const model::Member& asset : loaded.doc["assets"].members()) {
+    if (asset.value["kind"].asStringView() != "font") continue;
+    const model::SharedBytes bytes = loaded.assets.get(asset.key);
+    if (!bytes) continue;
+    try {
+      fonts.registerFont(*bytes);
+    } catch (const typeset::FontError&) {
+      // A damaged font asset leaves its text to the substitutes.
+    }
+  }
+}
+
+}  // namespace
+
+bool exportsSvg(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if ((args[i] == "-o" || args[i] == "--output") && hasSvgExtension(args[i + 1])) return true;
+  }
+  return false;
+}
+
+int runExportSvg(CommandContext& context) {
+  SvgCommandOptions options;
+  const auto& args = context.args;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (arg == "-o" || arg == "--output") {
+      if (!hasValue) return usageError(context, "-o needs a file name");
+      options.output = args[++i];
+    } else if (arg == "--page") {
+      if (!hasValue || !parsePageNumber(args[i + 1], options.page))
+        return usageError(context, "--page needs a page number from 1");
+      ++i;
+    } else if (arg == "--bleed") {
+      options.bleed = true;
+    } else if (arg == "--no-background") {
+      options.background = false;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return usageError(context, "unknown option " + arg);
+    } else if (options.input.empty()) {
+      options.input = arg;
+    } else {
+      return usageError(context, "more than one input file");
+    }
+  }
+  if (options.input.empty()) return usageError(context, "no input file");
+  if (options.output.empty()) return usageError(context, "no output file (-o OUT.svg)");
+  if (!hasSvgExtension(options.output))
+    return usageError(context, "the output must be a .svg file");
+
+  try {
+    model::LoadResult loaded = model::readContainer(readFileBytes(options.input));
+    const std::size_t pageCount = loaded.doc["pages"].size();
+    if (static_cast<std::size_t>(options.page) > pageCount) {
+      context.err << "brisle-cli export: the publication has " << pageCount
+                  << (pageCount == 1 ? " page" : " pages") << ", no page " << options.page << "\n";
+      return EXIT_FAILURE_STATUS;
+    }
+    typeset::HbFontRegistry fonts;
+    registerFonts(fonts, loaded);
+    typeset::TypesetEngine engine(fonts);
+    engine.prepare(loaded.doc);
+    const typeset::DocumentLayout layout = engine.layout(loaded.doc);
+    exporter::SvgExportOptions svg;
+    svg.includeBleed = options.bleed;
+    svg.background = options.background;
+    const std::string text = exporter::exportSvg(loaded.doc, &layout, fonts, loaded.assets,
+                                                 static_cast<std::size_t>(options.page - 1), svg);
+    writeFileAtomically(options.output, model::Bytes(text.begin(), text.end()));
+  } catch (const std::exception& error) {
+    context.err << error.what() << "\n";
+    return EXIT_FAILURE_STATUS;
+  }
+  return EXIT_OK;
+}
+
+namespace {
+
+const RegisterCommand REGISTER_EXPORT_SVG(
+    {"export-svg", "export-svg FILE.bdtp -o OUT.svg [--page N] [--bleed] [--no-background]",
+     "Write one page (default 1) as an SVG document with text as glyph outlines.", &runExportSvg});
+
+}  // namespace
+}  // namespace brisle::cli
