@@ -146,6 +146,32 @@ class CliTest(unittest.TestCase):
                     # Every line of plain text is a paragraph, the empty one too.
                     self.assertEqual(texts, ["First paragraph", "", "Second paragraph"])
 
+    def test_export_writes_pdf_and_png_that_real_readers_accept(self):
+        source = self.path("notes.md")
+        with open(source, "w", encoding="utf-8") as out:
+            out.write("# Brisle export\n\nA paragraph with *italic* and **bold** words.\n")
+        doc = self.path("notes.bdtp")
+        self.assertEqual(run("convert", source, "-o", doc).returncode, 0)
+        pdf = self.path("notes.pdf")
+        result = run("export", doc, "-o", pdf, "--bleed", "--crop-marks")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        readers = {"qpdf": ["qpdf", "--check", pdf], "pdffonts": ["pdffonts", pdf],
+                   "pdftotext": ["pdftotext", pdf, "-"]}
+        outputs = {}
+        for name, command in readers.items():
+            checked = subprocess.run(command, capture_output=True, text=True, timeout=60)
+            self.assertEqual(checked.returncode, 0, name + ": " + checked.stderr)
+            outputs[name] = checked.stdout
+        self.assertIn("No syntax or stream encoding errors", outputs["qpdf"])
+        self.assertIn("Identity-H", outputs["pdffonts"])
+        self.assertIn("Brisle export", outputs["pdftotext"])
+        self.assertIn("italic and bold words", " ".join(outputs["pdftotext"].split()))
+        png = self.path("notes.png")
+        self.assertEqual(run("export", doc, "-o", png, "--page", "1", "--dpi", "72").returncode, 0)
+        with open(png, "rb") as picture:
+            self.assertEqual(picture.read(8), b"\x89PNG\r\n\x1a\n")
+        self.assertNotEqual(run("export", doc, "-o", png, "--page", "9").returncode, 0)
+
     def test_convert_refuses_what_it_cannot_write(self):
         with open(self.path("a.txt"), "w") as out:
             out.write("text")
