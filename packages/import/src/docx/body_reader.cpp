@@ -1,6 +1,7 @@
 #include "docx/body_reader.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "brisle/import/docx/docx.h"
 #include "brisle/import/text_import.h"

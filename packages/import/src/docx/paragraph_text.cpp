@@ -1,5 +1,6 @@
 #include "docx/paragraph_text.h"
 
+#include <algorithm>
 #include <array>
 
 #include "brisle/model/text.h"

@@ -54,7 +54,7 @@ void expectStoryParagraph(const Value& paragraph, const std::string& file) {
 }
 
 TEST(DocxCorpus, EveryFileConvertsOrIsRefused) {
-  ASSERT_TRUE(fs::is_directory(CORPUS)) << CORPUS;
+  if (!fs::is_directory(CORPUS)) GTEST_SKIP() << "no corpus at " << CORPUS;
   std::size_t converted = 0;
   std::map<std::string, std::vector<std::string>> refused;
   std::vector<fs::path> files;
@@ -98,6 +98,7 @@ bool hasWarning(const TextConversion& conversion, std::string_view warning) {
 }
 
 TEST(DocxCorpus, KnownContent) {
+  if (!fs::is_directory(CORPUS)) GTEST_SKIP() << "no corpus at " << CORPUS;
   const TextConversion headers = convertFile("pandoc-headers.docx");
   EXPECT_TRUE(hasStyle(headers, "ps_h1"));
   EXPECT_TRUE(hasStyle(headers, "ps_h2"));
