@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "brisle/export/export_pdf.h"
+#include "brisle/export/impose_pdf.h"
 #include "brisle/model/container.h"
+#include "brisle/model/page_sizes.h"
 #include "brisle/typeset/fonts/bundled_font_files.h"
 #include "brisle/typeset/fonts/bundled_fonts.h"
 #include "brisle/typeset/layout/typeset_engine.h"
@@ -25,7 +28,10 @@ bool exportsPdf(const std::vector<std::string>& args);
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: brisle-cli export FILE.bdtp -o OUT.pdf [--pages 1-3,5] [--bleed] [--crop-marks]\n";
+    "Usage: brisle-cli export FILE.bdtp -o OUT.pdf [--pages 1-3,5] [--bleed] [--crop-marks]\n"
+    "         [--layout pages|reader-spreads|printer-spreads] [--imposition saddle|side]\n"
+    "         [--sheet PAPER] [--creep PT] [--marks crop,fold,registration]\n"
+    "         [--scale-to-fit] [--flip-back-sides]\n";
 
 struct PdfCommandOptions {
   std::string input;
@@ -33,6 +39,13 @@ struct PdfCommandOptions {
   std::vector<std::int64_t> pages;  // 1-based as typed; empty: every page
   bool bleed = false;
   bool cropMarks = false;
+  exporter::PdfPageLayout layout = exporter::PdfPageLayout::Pages;
+  std::optional<std::string> imposition;
+  std::optional<model::Size> sheet;
+  std::optional<double> creep;
+  std::optional<exporter::PdfMarks> marks;
+  bool scaleToFit = false;
+  bool flipBackSides = false;
 };
 
 int usageError(CommandContext& context, const std::string& message) {
@@ -78,6 +91,60 @@ bool parsePageList(const std::string& text, std::vector<std::int64_t>& pages) {
   return !pages.empty();
 }
 
+bool parseLayout(const std::string& text, exporter::PdfPageLayout& layout) {
+  if (text == "pages") {
+    layout = exporter::PdfPageLayout::Pages;
+  } else if (text == "reader-spreads") {
+    layout = exporter::PdfPageLayout::ReaderSpreads;
+  } else if (text == "printer-spreads") {
+    layout = exporter::PdfPageLayout::PrinterSpreads;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A paper of the catalogue ("iso-a4"), turned landscape as booklet sheets are.
+bool parseSheet(const std::string& text, std::optional<model::Size>& sheet) {
+  const std::optional<model::PaperSize> paper = model::paperSize(text);
+  if (!paper) return false;
+  sheet = model::withOrientation({paper->width, paper->height}, "landscape");
+  return true;
+}
+
+bool parseCreep(const std::string& text, std::optional<double>& creep) {
+  errno = 0;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || !end || *end != '\0' || errno != 0 || !(value >= 0 && value <= 36))
+    return false;
+  creep = value;
+  return true;
+}
+
+// "crop,fold,registration" in any order and selection.
+bool parseMarks(const std::string& text, std::optional<exporter::PdfMarks>& marks) {
+  exporter::PdfMarks parsed;
+  parsed.crop = false;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string mark = text.substr(start, comma - start);
+    if (mark == "crop") {
+      parsed.crop = true;
+    } else if (mark == "fold") {
+      parsed.fold = true;
+    } else if (mark == "registration") {
+      parsed.registration = true;
+    } else {
+      return false;
+    }
+    start = comma + 1;
+  }
+  marks = parsed;
+  return true;
+}
+
 // Fonts embedded in the publication join the built-in ones, so that text
 // set in them is embedded as it was laid out.
 void registerFonts(typeset::HbFontRegistry& fonts, const model::LoadResult& loaded) {
@@ -120,6 +187,30 @@ int runExportPdf(CommandContext& context) {
       options.bleed = true;
     } else if (arg == "--crop-marks") {
       options.cropMarks = true;
+    } else if (arg == "--layout") {
+      if (!hasValue || !parseLayout(args[i + 1], options.layout))
+        return usageError(context, "--layout needs pages, reader-spreads or printer-spreads");
+      ++i;
+    } else if (arg == "--imposition") {
+      if (!hasValue || (args[i + 1] != "saddle" && args[i + 1] != "side"))
+        return usageError(context, "--imposition needs saddle or side");
+      options.imposition = args[++i];
+    } else if (arg == "--sheet") {
+      if (!hasValue || !parseSheet(args[i + 1], options.sheet))
+        return usageError(context, "--sheet needs a paper such as iso-a4 or us-letter");
+      ++i;
+    } else if (arg == "--creep") {
+      if (!hasValue || !parseCreep(args[i + 1], options.creep))
+        return usageError(context, "--creep needs points from 0 to 36");
+      ++i;
+    } else if (arg == "--marks") {
+      if (!hasValue || !parseMarks(args[i + 1], options.marks))
+        return usageError(context, "--marks needs a list of crop, fold and registration");
+      ++i;
+    } else if (arg == "--scale-to-fit") {
+      options.scaleToFit = true;
+    } else if (arg == "--flip-back-sides") {
+      options.flipBackSides = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return usageError(context, "unknown option " + arg);
     } else if (options.input.empty()) {
@@ -151,6 +242,13 @@ int runExportPdf(CommandContext& context) {
     }
     pdf.includeBleed = options.bleed;
     pdf.cropMarks = options.cropMarks;
+    pdf.layout = options.layout;
+    pdf.imposition = options.imposition;
+    pdf.sheet = options.sheet;
+    pdf.creep = options.creep;
+    pdf.marks = options.marks;
+    pdf.scaleToFit = options.scaleToFit;
+    pdf.flipBackSides = options.flipBackSides;
     std::vector<std::string> warnings;
     pdf.onWarning = [&warnings](const std::string& warning) { warnings.push_back(warning); };
 
@@ -159,7 +257,8 @@ int runExportPdf(CommandContext& context) {
     typeset::TypesetEngine engine(fonts);
     engine.prepare(loaded.doc);
     const typeset::DocumentLayout layout = engine.layout(loaded.doc);
-    const model::Bytes bytes = exporter::exportPdf(loaded.doc, &layout, fonts, loaded.assets, pdf);
+    const model::Bytes bytes =
+        exporter::exportPdf(loaded.doc, &layout, fonts, loaded.assets, pdf, exporter::imposeSheets);
     writeFileAtomically(options.output, bytes);
     for (const std::string& warning : warnings)
       context.err << "brisle-cli export: warning: " << warning << "\n";

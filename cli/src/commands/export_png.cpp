@@ -21,6 +21,8 @@ namespace brisle::cli {
 // The other output kinds of `export`, chosen by the output's extension.
 int runExportPdf(CommandContext& context);
 bool exportsPdf(const std::vector<std::string>& args);
+int runExportSvg(CommandContext& context);
+bool exportsSvg(const std::vector<std::string>& args);
 
 namespace {
 
@@ -81,6 +83,7 @@ void registerFonts(typeset::HbFontRegistry& fonts, const model::LoadResult& load
 
 int runExport(CommandContext& context) {
   if (exportsPdf(context.args)) return runExportPdf(context);
+  if (exportsSvg(context.args)) return runExportSvg(context);
   ExportOptions options;
   const auto& args = context.args;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -139,9 +142,9 @@ int runExport(CommandContext& context) {
 const RegisterCommand REGISTER_EXPORT(
     {"export",
      "export FILE.bdtp -o OUT.pdf [--pages 1-3,5] [--bleed] [--crop-marks] | -o OUT.png [--page N] "
-     "[--dpi D]",
+     "[--dpi D] | -o OUT.svg [--page N] [--bleed]",
      "Write the publication, or the listed pages, as PDF with embedded subset fonts; or draw one "
-     "page (default 1) as a PNG at 72 to 600 dpi (default 150).",
+     "page (default 1) as a PNG at 72 to 600 dpi (default 150) or as an SVG document.",
      &runExport});
 
 }  // namespace

@@ -1,4 +1,4 @@
-// brisle-cli export-svg: one page of a publication as a self-contained SVG
+// brisle-cli export with a .svg output: one page of a publication as a self-contained SVG
 // document, text as glyph outlines and pictures inlined. The same entry
 // serves `brisle-cli export` when its output is a .svg file.
 
@@ -137,11 +137,4 @@ int runExportSvg(CommandContext& context) {
   return EXIT_OK;
 }
 
-namespace {
-
-const RegisterCommand REGISTER_EXPORT_SVG(
-    {"export-svg", "export-svg FILE.bdtp -o OUT.svg [--page N] [--bleed] [--no-background]",
-     "Write one page (default 1) as an SVG document with text as glyph outlines.", &runExportSvg});
-
-}  // namespace
 }  // namespace brisle::cli
