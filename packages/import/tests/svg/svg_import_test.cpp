@@ -156,6 +156,22 @@ TEST(SvgImport, UseDrawsItsTargetAgainAndCutsCycles) {
   EXPECT_EQ(leafItems(cycle).size(), 17u);
 }
 
+TEST(SvgImport, UseInsideDeepNestingStopsAtTheWalkDepth) {
+  // Each <use> of the outermost group stacks 200 more levels of nesting.
+  std::string body = "<g id='top'>";
+  for (int i = 0; i < 200; ++i)
+    body += "<g>";
+  body += "<rect width='1' height='1'/><use href='#top'/>";
+  for (int i = 0; i < 200; ++i)
+    body += "</g>";
+  body += "</g>";
+  const SvgConversion result = importSvg(svgDocument(body));
+  EXPECT_TRUE(hasWarning(result, "<use> nesting too deep (cycle?)."));
+  // Fewer copies than the 16 uses would allow: the depth ends it first.
+  EXPECT_GT(leafItems(result).size(), 1u);
+  EXPECT_LT(leafItems(result).size(), 16u);
+}
+
 TEST(SvgImport, SymbolsOpenAViewport) {
   const SvgConversion result = importSvg(
       svgDocument("<symbol id='s' viewBox='0 0 10 10'><rect width='10' height='10'/></symbol>"
