@@ -1,6 +1,7 @@
 // Routing a text file to its converter, and importing it.
 
 #include "brisle/import/budget.h"
+#include "brisle/import/docx/docx.h"
 #include "brisle/import/html.h"
 #include "brisle/import/markdown.h"
 #include "brisle/import/text_import.h"
@@ -9,9 +10,6 @@
 
 namespace brisle::import {
 namespace {
-
-constexpr std::string_view WARNING_WORD_UNAVAILABLE =
-    "Word documents cannot be imported in this version.";
 
 // Unlike routing, a name without a dot has no extension here.
 std::string fileExtension(std::string_view fileName) {
@@ -31,12 +29,6 @@ bool beginsLikeHtml(std::string_view text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return head.starts_with("<!doctype html") || head.starts_with("<html");
-}
-
-// Word documents are converted by the Word reader once it is part of the
-// build; until then they are refused with a warning.
-TextConversion wordDocumentToParagraphs(ByteView) {
-  return TextConversion{{}, {std::string(WARNING_WORD_UNAVAILABLE)}};
 }
 
 // Cuts text beyond the budget's character allowance, at a character
@@ -65,7 +57,7 @@ TextConversion textFileToParagraphs(ByteView bytes, const std::string& fileName)
   if (extension == "docx" || extension == "docm" ||
       (zip && extension != "txt" && extension != "md" && extension != "html" &&
        extension != "htm")) {
-    return wordDocumentToParagraphs(bytes);
+    return docxToParagraphs(bytes);
   }
   if (extension == "doc") return TextConversion{{}, {std::string(WARNING_LEGACY_DOC)}};
 

@@ -31,9 +31,9 @@ TEST(TextFileToParagraphs, RoutesByExtensionAndSignature) {
   const std::string doctype = "  <!DOCTYPE HTML><h1>T</h1>";
   for (const Case& c : std::vector<Case>{
            {"notes.txt", "PK stays text", "plain"},
-           {"notes.text", "PK goes to Word", "Word documents cannot be imported in this version."},
-           {"letter.docx", "anything", "Word documents cannot be imported in this version."},
-           {"macro.DOCM", "anything", "Word documents cannot be imported in this version."},
+           {"notes.text", "PK goes to Word", "Not a valid DOCX (zip) file."},
+           {"letter.docx", "anything", "Not a valid DOCX (zip) file."},
+           {"macro.DOCM", "anything", "Not a valid DOCX (zip) file."},
            {"old.doc", "anything", "Legacy .doc files are not supported; save as .docx."},
            {"readme.md", "# T", "markdown"},
            {"page.htm", "<h1>T</h1>", "html"},
