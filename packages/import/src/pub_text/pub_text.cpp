@@ -161,6 +161,11 @@ std::vector<std::size_t> readTableCellEnds(const QuillBytes& bytes, const QuillP
   return cellEnds;
 }
 
+const QuillPart* partOf(const std::map<std::uint16_t, const QuillPart*>& parts, std::uint16_t id) {
+  const auto found = parts.find(id);
+  return found == parts.end() ? nullptr : found->second;
+}
+
 }  // namespace
 
 PubText readQuillText(std::span<const std::uint8_t> stream, const PubTextContext& context) {
@@ -204,26 +209,27 @@ PubText readQuillText(std::span<const std::uint8_t> stream, const PubTextContext
     if (oneStory) lengths.push_back(text.size());
     const std::size_t storyCount =
         ids.empty() || oneStory ? lengths.size() : std::min(ids.size(), lengths.size());
+    const auto objectParts = directory.byIdOf("EOBJ");
+    const auto fieldParts = directory.byIdOf("TOKN");
+    const auto cellParts = directory.byIdOf("TCD ");
     std::size_t start = 0;
     for (std::size_t e = 0; e < storyCount && start < text.size(); ++e) {
       const std::size_t length = std::min(lengths[e], text.size() - start);
       const auto storyIndex = static_cast<std::uint16_t>(e);
+      const bool hasParts = e <= 0xFFFF;
       StoryText story;
       story.text = std::u16string_view(text).substr(start, length);
       story.start = start;
-      if (e <= 0xFFFF) {
-        story.objects = readObjects(bytes, directory.byId("EOBJ", storyIndex), context.budget);
-        story.fieldRanges =
-            readFieldRanges(bytes, directory.byId("TOKN", storyIndex), context.budget);
+      if (hasParts) {
+        story.objects = readObjects(bytes, partOf(objectParts, storyIndex), context.budget);
+        story.fieldRanges = readFieldRanges(bytes, partOf(fieldParts, storyIndex), context.budget);
       }
       PubStory built;
       built.id = e < ids.size() ? ids[e] : static_cast<std::uint32_t>(e);
       built.paragraphs = buildStoryParagraphs(story, formatting);
-      if (e <= 0xFFFF) {
-        if (const QuillPart* cells = directory.byId("TCD ", storyIndex)) {
-          built.tableCellEnds =
-              readTableCellEnds(bytes, *cells, context.budget, built.paragraphs, length);
-        }
+      if (const QuillPart* cells = hasParts ? partOf(cellParts, storyIndex) : nullptr) {
+        built.tableCellEnds =
+            readTableCellEnds(bytes, *cells, context.budget, built.paragraphs, length);
       }
       result.stories.emplace(built.id, std::move(built));
       start += length;

@@ -44,14 +44,19 @@ const QuillPart* QuillDirectory::first(const std::string& name) const {
   return nullptr;
 }
 
-const QuillPart* QuillDirectory::byId(const std::string& name, std::uint16_t id) const {
-  const auto found = firstById.find({name, id});
-  return found == firstById.end() ? nullptr : &parts[found->second];
+std::map<std::uint16_t, const QuillPart*> QuillDirectory::byIdOf(const std::string& name) const {
+  std::map<std::uint16_t, const QuillPart*> found;
+  for (const auto& part : parts) {
+    if (part.name == name) found.emplace(part.id, &part);
+  }
+  return found;
 }
 
 const QuillPart* QuillDirectory::byIdOrPosition(const std::string& name, std::uint16_t id,
                                                 std::size_t position) const {
-  if (const QuillPart* part = byId(name, id)) return part;
+  for (const auto& part : parts) {
+    if (part.name == name && part.id == id) return &part;
+  }
   std::size_t seen = 0;
   for (const auto& part : parts) {
     if (part.name != name) continue;
@@ -95,7 +100,6 @@ QuillDirectory readQuillDirectory(const QuillBytes& bytes) {
       if (part.offset >= bytes.size()) continue;
       part.length = std::min<std::size_t>(bytes.u32(entry + 20), bytes.size() - part.offset);
       if (!isKnownName(part.name)) directory.unknownNames.insert(part.name);
-      directory.firstById.emplace(std::make_pair(part.name, part.id), directory.parts.size());
       directory.parts.push_back(std::move(part));
     }
     if (next == END_OF_DIRECTORY) break;

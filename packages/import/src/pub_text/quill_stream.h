@@ -50,13 +50,9 @@ struct QuillDirectory {
   // The part with that name and id, else the `position`-th part of that name.
   const QuillPart* byIdOrPosition(const std::string& name, std::uint16_t id,
                                   std::size_t position) const;
-  // The first part with that name and id, or null.
-  const QuillPart* byId(const std::string& name, std::uint16_t id) const;
   std::vector<const QuillPart*> all(const std::string& name) const;
-
-  // (name, id) → index of the first such part, so that per-story lookups
-  // stay cheap in a stream with many parts.
-  std::map<std::pair<std::string, std::uint16_t>, std::size_t> firstById;
+  // The first part of that name for each id.
+  std::map<std::uint16_t, const QuillPart*> byIdOf(const std::string& name) const;
 };
 
 QuillDirectory readQuillDirectory(const QuillBytes& bytes);

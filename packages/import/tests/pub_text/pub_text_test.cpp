@@ -257,6 +257,49 @@ TEST(PubText, BudgetCutsTextAndPropertyBlocks) {
   EXPECT_FALSE(runs[0]["props"].has("italic"));
 }
 
+TEST(PubText, ListsSharedByRunsAreParsedOnce) {
+  // Forty runs on one page point at one list of one block: a budget of two
+  // blocks suffices when the list is read once.
+  std::u16string text;
+  std::vector<RunSpec> runs;
+  for (std::uint32_t i = 1; i <= 40; ++i) {
+    text += i % 2 == 0 ? u'a' : u'b';
+    runs.push_back({i, std::nullopt});
+  }
+  Bytes stream = textWithRuns(text, runs);
+  // Every run refers to the list of the first run.
+  const std::size_t page = textOffset(2) + 2 * text.size();
+  const Bytes list = propertyList({flagBlock(2)});
+  const std::size_t listAt = 8 + 6 * runs.size();
+  for (std::size_t b = 0; b < list.size(); ++b)
+    stream[page + listAt + b] = list[b];
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    setU16(stream, page + 8 + 4 * runs.size() + 2 * i, static_cast<std::uint32_t>(listAt));
+  }
+  auto limits = ImportBudget::defaultLimits();
+  limits[static_cast<std::size_t>(BudgetCounter::PropertyBlocks)] = 2;
+  const auto result = readWith(stream, limits);
+  EXPECT_EQ(entry(result, "limits.propertyBlocks"), nullptr);
+  const Value& merged = onlyStory(result)[0]["runs"];
+  ASSERT_EQ(merged.size(), 1u);
+  EXPECT_TRUE(merged[0]["props"]["bold"].isTrue());
+}
+
+TEST(PubText, RunBudgetStopsAtThePageThatRanOut) {
+  const Bytes bold = propertyList({flagBlock(2)});
+  std::vector<QuillPartSpec> parts = {{"TEXT", 0, utf16(u"abcd")}};
+  parts.push_back({"FDPC", 0, runPage(textOffset(3), {{1, std::nullopt}, {2, bold}})});
+  parts.push_back({"FDPC", 1, runPage(textOffset(3), {{4, bold}})});
+  auto limits = ImportBudget::defaultLimits();
+  limits[static_cast<std::size_t>(BudgetCounter::Runs)] = 1;
+  const auto result = readWith(buildQuill(parts), limits);
+  EXPECT_NE(entry(result, "limits.runs"), nullptr);
+  // Only the first run was granted: the rest of the text has no formatting.
+  const Value& runs = onlyStory(result)[0]["runs"];
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(runs[0]["props"].empty());
+}
+
 TEST(PubText, MalformedPropertyListsAreReported) {
   // A block whose type is unknown cannot be stepped over.
   const Bytes broken = propertyList({flagBlock(2), Bytes{3, 0x33}, flagBlock(4)});
