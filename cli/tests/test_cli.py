@@ -175,7 +175,8 @@ class CliTest(unittest.TestCase):
     def test_convert_refuses_what_it_cannot_write(self):
         with open(self.path("a.txt"), "w") as out:
             out.write("text")
-        self.assertEqual(run("convert", self.path("a.txt"), "-o", self.path("a.pdf")).returncode, 1)
+        self.assertEqual(run("convert", self.path("a.txt"), "-o", self.path("a.svg"), "--page", "2")
+                         .returncode, 1)
         self.assertEqual(run("convert", self.path("a.txt")).returncode, 2)
 
     def test_usage_errors(self):

@@ -1,10 +1,15 @@
 // brisle-cli convert: any importable file into a new publication. The file
 // is routed like a dropped file; its content is placed into a publication
 // made from the defaults, and the import report says what was dropped or
-// approximated. Text that does not fit its frame stays overset for now:
-// flowing it onto new pages needs the text layout.
+// approximated. Placed text that does not fit its frame flows onto new
+// pages by the editor's own autoflow rule, so a converted file looks as it
+// would after "Flow into New Pages". The publication is then written as a
+// .bdtp container, a PDF, or one page as SVG or PNG.
 
+#include <cerrno>
+#include <cstdlib>
 #include <exception>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,16 +19,23 @@
 #include "brisle/import/frame.h"
 #include "brisle/import/report.h"
 #include "brisle/import/session_editor.h"
+#include "brisle/model/autoflow.h"
 #include "brisle/model/container.h"
 #include "brisle/model/defaults.h"
+#include "brisle/model/items.h"
 #include "brisle/model/json.h"
+#include "brisle/typeset/layout/autoflow.h"
+#include "brisle/typeset/layout/typeset_engine.h"
 #include "command_registry.h"
 #include "file_io.h"
+#include "publication_output.h"
 
 namespace brisle::cli {
 namespace {
 
-constexpr const char* USAGE = "Usage: brisle-cli convert IN -o OUT.bdtp [--report text|json]\n";
+constexpr const char* USAGE =
+    "Usage: brisle-cli convert IN -o OUT.bdtp|OUT.pdf|OUT.svg|OUT.png [--page N] "
+    "[--report text|json]\n";
 
 enum class ReportFormat { Text, Json };
 
@@ -31,6 +43,7 @@ struct ConvertOptions {
   std::string input;
   std::string output;
   ReportFormat report = ReportFormat::Text;
+  long page = 1;  // 1-based, the page an SVG or PNG shows
 };
 
 int usageError(CommandContext& context, const std::string& message) {
@@ -48,15 +61,27 @@ std::string withoutExtension(const std::string& name) {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-std::string outputExtension(const std::string& path) {
-  const std::string name = baseName(path);
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : import::routingExtension(name.substr(dot));
+bool parsePageNumber(const std::string& text, long& value) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  errno = 0;
+  value = std::strtol(text.c_str(), nullptr, 10);
+  return errno == 0 && value >= 1;
 }
 
-void printReport(CommandContext& context, const import::ImportReport& report, ReportFormat format) {
+model::Value autoflowToValue(const model::AutoflowResult& result) {
+  return model::Value::object({{"pagesAdded", result.pagesAdded},
+                               {"framesAdded", result.framesAdded},
+                               {"overflow", result.overflow},
+                               {"blankPagesAdded", result.blankPagesAdded}});
+}
+
+// The JSON report carries what autoflow did beside the import's entries.
+void printReport(CommandContext& context, const import::ImportReport& report, ReportFormat format,
+                 const std::optional<model::AutoflowResult>& autoflow = std::nullopt) {
   if (format == ReportFormat::Json) {
-    context.out << model::toJson(import::reportToValue(report)) << "\n";
+    model::Value value = import::reportToValue(report);
+    if (autoflow) value = value.with("autoflow", autoflowToValue(*autoflow));
+    context.out << model::toJson(value) << "\n";
     return;
   }
   if (report.entries.empty()) {
@@ -76,6 +101,7 @@ struct Converted {
   model::Value doc;
   model::AssetStore assets;
   import::ImportReport report;
+  std::optional<std::string> placedItemId;  // what an item import placed
 };
 
 // Places an item import into a new publication from the defaults.
@@ -84,8 +110,19 @@ Converted convertItem(const import::ItemImporter& importer, const model::Bytes& 
   model::DocumentOptions options;
   options.title = withoutExtension(fileName);
   import::SessionEditor editor(model::createDocument(options));
-  importer.import(editor, bytes, fileName, std::nullopt);
-  return Converted{editor.doc(), editor.assets(), {}};
+  std::string itemId = importer.import(editor, bytes, fileName, std::nullopt);
+  Converted converted{editor.doc(), editor.assets(), {}, std::nullopt};
+  if (!itemId.empty()) converted.placedItemId = std::move(itemId);
+  return converted;
+}
+
+// The frame-flow command's own settings: up to 200 pages, empty pages
+// taken first.
+model::AutoflowOptions commandAutoflowOptions() {
+  model::AutoflowOptions options;
+  options.maxPages = model::AUTOFLOW_MAX_PAGES;
+  options.reuseEmptyPages = true;
+  return options;
 }
 
 int runConvert(CommandContext& context) {
@@ -93,7 +130,11 @@ int runConvert(CommandContext& context) {
   const std::vector<std::string>& args = context.args;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "-o" || arg == "--output" || arg == "--report") {
+    if (arg == "--page") {
+      if (i + 1 >= args.size() || !parsePageNumber(args[i + 1], options.page))
+        return usageError(context, "--page needs a page number from 1");
+      ++i;
+    } else if (arg == "-o" || arg == "--output" || arg == "--report") {
       if (i + 1 >= args.size()) return usageError(context, arg + " needs a value");
       const std::string& value = args[++i];
       if (arg == "--report") {
@@ -115,14 +156,8 @@ int runConvert(CommandContext& context) {
   if (options.input.empty()) return usageError(context, "no input file given");
   if (options.output.empty()) return usageError(context, "no output file given (-o OUT.bdtp)");
 
-  const std::string extension = outputExtension(options.output);
-  if (extension == "pdf" || extension == "svg" || extension == "png") {
-    context.err << "brisle-cli convert: " << extension
-                << " output is not available yet; convert writes .bdtp publications only.\n";
-    return EXIT_FAILURE_STATUS;
-  }
-  if (extension != model::CONTAINER_EXTENSION)
-    return usageError(context, "the output must be a .bdtp file");
+  const std::optional<OutputKind> kind = outputKindOf(options.output);
+  if (!kind) return usageError(context, "the output must be a .bdtp, .pdf, .svg or .png file");
   if (sameFile(options.input, options.output))
     return usageError(context, "the output would overwrite the input");
 
@@ -137,6 +172,7 @@ int runConvert(CommandContext& context) {
   const auto dispose = import::createImportPlugin(std::move(pluginOptions)).activate(registry);
 
   Converted converted;
+  std::optional<model::AutoflowResult> autoflow;
   try {
     const model::Bytes bytes = readFileBytes(options.input);
     if (auto document = registry.documentImporterFor(fileName)) {
@@ -155,26 +191,60 @@ int runConvert(CommandContext& context) {
       context.err << "\u201C" << fileName << "\u201D is not a file type that can be imported.\n";
       return EXIT_FAILURE_STATUS;
     }
-    writeFileAtomically(options.output, model::writeContainer(converted.doc, converted.assets));
+
+    typeset::HbFontRegistry fonts;
+    registerPublicationFonts(fonts, converted.doc, converted.assets);
+    typeset::TypesetEngine engine(fonts);
+    engine.prepare(converted.doc);
+    if (converted.placedItemId &&
+        model::getItem(converted.doc, *converted.placedItemId)["type"].asStringView() == "text") {
+      typeset::AutoflowOutcome flowed = typeset::autoflowDocument(
+          converted.doc, *converted.placedItemId, commandAutoflowOptions(), engine);
+      converted.doc = std::move(flowed.doc);
+      autoflow = flowed.result;
+    }
+
+    OutputOptions output;
+    output.page = static_cast<std::size_t>(options.page - 1);
+    const std::size_t pageCount = converted.doc["pages"].size();
+    if ((*kind == OutputKind::Svg || *kind == OutputKind::Png) && output.page >= pageCount) {
+      context.err << "brisle-cli convert: the publication has " << pageCount
+                  << (pageCount == 1 ? " page" : " pages") << ", no page " << options.page << "\n";
+      return EXIT_FAILURE_STATUS;
+    }
+    const typeset::DocumentLayout layout =
+        *kind == OutputKind::Publication ? typeset::DocumentLayout{} : engine.layout(converted.doc);
+    writeFileAtomically(options.output, publicationOutput(*kind, converted.doc, converted.assets,
+                                                          layout, fonts, output));
   } catch (const import::ImportError& error) {
     if (options.report == ReportFormat::Json && !warnings.empty())
       printReport(context, import::reportFromWarnings(fileName, warnings), options.report);
     context.err << error.what() << "\n";
     return EXIT_FAILURE_STATUS;
-  } catch (const std::runtime_error& error) {
+  } catch (const std::exception& error) {
     context.err << error.what() << "\n";
     return EXIT_FAILURE_STATUS;
   }
 
-  printReport(context, converted.report, options.report);
-  if (options.report == ReportFormat::Text) context.out << "Wrote " << options.output << "\n";
+  printReport(context, converted.report, options.report, autoflow);
+  if (options.report == ReportFormat::Text) {
+    if (autoflow) {
+      const std::string notice = model::autoflowNotice(*autoflow);
+      if (!notice.empty()) context.out << notice << "\n";
+      if (autoflow->overflow && autoflow->pagesAdded == 0)
+        context.out << "Warning: the text does not fit its text box.\n";
+    }
+    context.out << "Wrote " << options.output << "\n";
+  }
   return EXIT_OK;
 }
 
-const RegisterCommand REGISTER_CONVERT({"convert", "convert IN -o OUT.bdtp [--report text|json]",
-                                        "Import a text, Markdown or HTML file into a new "
-                                        "publication and print the import report.",
-                                        &runConvert});
+const RegisterCommand REGISTER_CONVERT(
+    {"convert", "convert IN -o OUT.bdtp|OUT.pdf|OUT.svg|OUT.png [--page N] [--report text|json]",
+     "Import a file into a new publication, flow its text onto new pages until it fits, write "
+     "the publication, its PDF or one page (default 1) as SVG or PNG, and print the import "
+     "report.",
+     &runConvert});
 
 }  // namespace
 }  // namespace brisle::cli
