@@ -1,13 +1,12 @@
-// The import plug-in: the eight importers in their routing order. Formats
-// whose readers are not part of this build are registered all the same, so
-// that a file still routes to the importer that owns its type, and refuse
-// with a message that says so.
+// The import plug-in: the eight importers in their routing order.
 
 #include <iostream>
 
 #include "brisle/import/errors.h"
 #include "brisle/import/frame.h"
 #include "brisle/import/images/place_image.h"
+#include "brisle/import/metafile/metafile_import.h"
+#include "brisle/import/svg/svg_import.h"
 #include "brisle/import/text_import.h"
 
 namespace brisle::import {
@@ -16,13 +15,6 @@ namespace {
 using FormatFunction =
     std::function<ItemImportResult(ImportEditor& editor, ByteView bytes,
                                    const std::string& fileName, std::optional<model::Point> point)>;
-
-FormatFunction notAvailable(const std::string& label) {
-  return [label](ImportEditor&, ByteView, const std::string&,
-                 std::optional<model::Point>) -> ItemImportResult {
-    throw ImportError(label + " files cannot be imported in this version.");
-  };
-}
 
 void logWarnings(const std::vector<std::string>& warnings, const std::string& fileName,
                  ImportEditor&) {
@@ -54,6 +46,21 @@ FormatFunction pictureFormat() {
   return
       [](ImportEditor& editor, ByteView bytes, const std::string& fileName,
          std::optional<model::Point> point) { return placeImage(editor, bytes, fileName, point); };
+}
+
+FormatFunction svgFormat() {
+  return [](ImportEditor& editor, ByteView bytes, const std::string& fileName,
+            std::optional<model::Point> point) { return placeSvg(editor, bytes, fileName, point); };
+}
+
+FormatFunction metafileFormat() {
+  return [](ImportEditor& editor, ByteView bytes, const std::string& fileName,
+            std::optional<model::Point> point) {
+    return importMetafile(
+        editor, bytes, fileName, point,
+        [](ImportEditor& target, ByteView svg, const std::string& name,
+           std::optional<model::Point> at) { return placeSvg(target, svg, name, at); });
+  };
 }
 
 DocumentImporter publisherImporter() {
@@ -119,11 +126,11 @@ ImportPlugin createImportPlugin(ImportPluginOptions options) {
                      {"image/png", "image/jpeg", "image/gif", "image/webp", "image/bmp",
                       "image/x-ms-bmp", "image/tiff"},
                      pictureFormat(), onWarnings));
-    add(itemImporter("import.svg", "SVG drawing", {"svg"}, {"image/svg+xml"},
-                     notAvailable("SVG drawing"), onWarnings));
+    add(itemImporter("import.svg", "SVG drawing", {"svg"}, {"image/svg+xml"}, svgFormat(),
+                     onWarnings));
     add(itemImporter("import.metafile", "Windows metafile (WMF/EMF)", {"wmf", "emf"},
-                     {"image/wmf", "image/x-wmf", "image/emf", "image/x-emf"},
-                     notAvailable("Windows metafile"), onWarnings));
+                     {"image/wmf", "image/x-wmf", "image/emf", "image/x-emf"}, metafileFormat(),
+                     onWarnings));
     add(itemImporter("import.text", "Text file", {"txt", "text"}, {"text/plain"}, textFormat(),
                      onWarnings));
     add(itemImporter("import.markdown", "Markdown", {"md", "markdown"}, {"text/markdown"},
