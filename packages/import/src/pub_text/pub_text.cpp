@@ -202,7 +202,8 @@ PubText readQuillText(std::span<const std::uint8_t> stream, const PubTextContext
     const RunPageSource source{bytes, textPart->offset, context.budget, lists, decoder};
     const CharRuns charRuns = readCharRuns(directory.all("FDPC"), source);
     const ParaRuns paraRuns = readParaRuns(directory.all("FDPP"), source);
-    const StoryFormatting formatting{charRuns, paraRuns, sheet.count, context};
+    EmptyStoryCache emptyStories;
+    const StoryFormatting formatting{charRuns, paraRuns, sheet.count, context, emptyStories};
 
     // Without lengths all the text is one story.
     const bool oneStory = lengths.empty();

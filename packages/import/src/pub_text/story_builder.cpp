@@ -320,7 +320,14 @@ void StoryWalker::finishParagraph(std::size_t index) {
 }  // namespace
 
 std::vector<Value> buildStoryParagraphs(const StoryText& story, const StoryFormatting& formatting) {
-  return StoryWalker(story, formatting).walk();
+  if (!story.text.empty()) return StoryWalker(story, formatting).walk();
+  EmptyStoryCache& cache = formatting.emptyStories;
+  const ParaFormatting* para = formatting.paras.at(story.start).get();
+  if (cache.paragraphs.empty() || cache.formatting != para) {
+    cache.paragraphs = StoryWalker(story, formatting).walk();
+    cache.formatting = para;
+  }
+  return cache.paragraphs;
 }
 
 }  // namespace brisle::import::quill

@@ -28,11 +28,19 @@ struct StoryText {
   std::vector<std::pair<std::size_t, std::size_t>> fieldRanges;
 };
 
+// Stories without text all get the same empty paragraph for the same
+// paragraph formatting; a stream may list a hundred thousand of them.
+struct EmptyStoryCache {
+  const ParaFormatting* formatting = nullptr;
+  std::vector<model::Value> paragraphs;
+};
+
 struct StoryFormatting {
   const CharRuns& chars;
   const ParaRuns& paras;
   std::size_t styleCount = 0;
   const PubTextContext& context;
+  EmptyStoryCache& emptyStories;
 };
 
 std::vector<model::Value> buildStoryParagraphs(const StoryText& story,
