@@ -267,10 +267,10 @@ CssRgba currentColor(const ComputedStyle& style) {
 
 Paint resolvePaint(SvgContext& context, const ComputedStyle& style, PaintTarget target) {
   const bool fill = target == PaintTarget::Fill;
-  const std::string& declared = style[fill ? Property::Fill : Property::Stroke];
+  const std::string_view declared = style[fill ? Property::Fill : Property::Stroke];
   const std::string_view value =
       declared.empty() ? std::string_view(fill ? "black" : "none") : trimSvgSpace(declared);
-  const std::string& opacity = style[fill ? Property::FillOpacity : Property::StrokeOpacity];
+  const std::string_view opacity = style[fill ? Property::FillOpacity : Property::StrokeOpacity];
   Paint paint;
   paint.alpha = opacity.empty() ? 1.0 : readOpacity(opacity);
 

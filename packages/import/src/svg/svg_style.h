@@ -64,10 +64,13 @@ struct OwnStyle {
   }
 };
 
+// The values view the texts of the OwnStyle records they came from, which
+// must outlive the computed style (the converter keeps them for the whole
+// drawing), so passing a style on to every child copies no text.
 struct ComputedStyle {
-  std::array<std::string, PROPERTY_COUNT> values;  // empty when not set
-  double fontSize = DEFAULT_FONT_SIZE;             // SVG pixels
-  const std::string& operator[](Property p) const { return values[static_cast<std::size_t>(p)]; }
+  std::array<std::string_view, PROPERTY_COUNT> values;  // empty when not set
+  double fontSize = DEFAULT_FONT_SIZE;                  // SVG pixels
+  std::string_view operator[](Property p) const { return values[static_cast<std::size_t>(p)]; }
 };
 
 ComputedStyle computeStyle(const OwnStyle& own, const ComputedStyle& parent);
