@@ -195,6 +195,19 @@ TEST(PubText, StoriesWithoutIdsAreNumberedAndLeftoverTextIsReported) {
   EXPECT_EQ(entry(padded, "text.quill.orphanText"), nullptr);
 }
 
+TEST(PubText, StoryTablesAreCapped) {
+  // A length table claiming four billion stories, its lengths outside the
+  // stream: as many empty stories as a table may hold, then the text is
+  // left over.
+  Bytes lengths = storyLengths({});
+  setU32(lengths, 0, 0xFFFFFFFF);
+  setU32(lengths, 4, 0x7FFFFFF0);
+  const auto result = readWith(buildQuill({{"TEXT", 0, utf16(u"ab")}, {"STRS", 0, lengths}}));
+  EXPECT_EQ(result.text.stories.size(), 100000u);
+  EXPECT_EQ(result.text.stories.at(99999).paragraphs.size(), 1u);
+  EXPECT_NE(entry(result, "text.quill.orphanText"), nullptr);
+}
+
 TEST(PubText, FieldRangesAndFieldCharactersBecomeFieldRuns) {
   const Bytes field = propertyList({u32Block(0, 5)});
   const auto result =
