@@ -15,6 +15,7 @@
 
 #include "brisle/import/pub_drawing/escher_shapes.h"
 #include "pub_drawing/escher_bytes.h"
+#include "pub_drawing/presets.h"
 
 namespace brisle::import {
 namespace {
@@ -369,6 +370,75 @@ PubGeometry freeForm(const DrawingShape& shape, const EscherArray& vertexArray, 
   return geometry;
 }
 
+// The built-in callouts in a 21,600 square with the tail point at the
+// first two adjust values: an ellipse (63) that opens towards a tail outside
+// it, and rectangles with square (61) or round (62) corners that get a
+// notch to the tail on the side facing it.
+std::vector<SubPath> callout(std::uint16_t type, Point tail) {
+  constexpr double SIZE = 21600;
+  constexpr double HALF = SIZE / 2;
+  const bool outside = tail.x < 0 || tail.x > SIZE || tail.y < 0 || tail.y > SIZE;
+  PathWriter path;
+  if (type == 63) {
+    if (!outside) {
+      path.arc({HALF, HALF}, HALF, HALF, 0, 360, false);
+      path.close();
+      return path.take();
+    }
+    const double direction = std::atan2(tail.y - HALF, tail.x - HALF) * 180 / std::numbers::pi;
+    path.arc({HALF, HALF}, HALF, HALF, direction + 10, 340, false);
+    path.lineTo(tail);
+    path.close();
+    return path.take();
+  }
+  // 0 top, 1 right, 2 bottom, 3 left; nothing when the tail is inside.
+  int side = -1;
+  if (outside) {
+    const double dx = tail.x - HALF;
+    const double dy = tail.y - HALF;
+    side = std::abs(dx) > std::abs(dy) ? (dx > 0 ? 1 : 3) : (dy > 0 ? 2 : 0);
+  }
+  const auto notch = [&](int s, double along, bool forwards) {
+    if (s != side) return;
+    const bool nearStart = along < HALF;
+    double a0 = nearStart ? 3590 : 12630;
+    double a1 = nearStart ? 8970 : 18010;
+    if (!forwards) std::swap(a0, a1);
+    const auto point = [&](double a) {
+      switch (s) {
+        case 0:
+          return Point{a, 0};
+        case 1:
+          return Point{SIZE, a};
+        case 2:
+          return Point{a, SIZE};
+        default:
+          return Point{0, a};
+      }
+    };
+    path.lineTo(point(a0));
+    path.lineTo(tail);
+    path.lineTo(point(a1));
+  };
+  const double r = type == 62 ? 3600 : 0;
+  const double k = r * KAPPA;
+  path.moveTo({r, 0});
+  notch(0, tail.x, true);
+  path.lineTo({SIZE - r, 0});
+  if (r > 0) path.curveTo({SIZE - r + k, 0}, {SIZE, r - k}, {SIZE, r});
+  notch(1, tail.y, true);
+  path.lineTo({SIZE, SIZE - r});
+  if (r > 0) path.curveTo({SIZE, SIZE - r + k}, {SIZE - r + k, SIZE}, {SIZE - r, SIZE});
+  notch(2, tail.x, false);
+  path.lineTo({r, SIZE});
+  if (r > 0) path.curveTo({r - k, SIZE}, {0, SIZE - r + k}, {0, SIZE - r});
+  notch(3, tail.y, false);
+  path.lineTo({0, r});
+  if (r > 0) path.curveTo({0, r - k}, {r - k, 0}, {r, 0});
+  path.close();
+  return path.take();
+}
+
 }  // namespace
 
 PubGeometry buildGeometry(const DrawingShape& shape, double width, double height,
@@ -398,8 +468,46 @@ PubGeometry buildGeometry(const DrawingShape& shape, double width, double height
       geometry.cornerRadius = adjust / 21600 * std::min(width, height);
       return geometry;
     }
+    case 61:
+    case 62:
+    case 63: {
+      const Point tail{static_cast<double>(propertyValue(shape, 327).value_or(1400)),
+                       static_cast<double>(propertyValue(shape, 328).value_or(25920))};
+      geometry.kind = "path";
+      geometry.preset = type;
+      geometry.commands = finishPath(callout(type, tail), width / 21600, height / 21600);
+      return geometry;
+    }
     default:
       break;
+  }
+  if (const escher::Preset* preset = escher::presetFor(type)) {
+    std::vector<double> adjust = preset->adjust;
+    if (adjust.size() < 10) adjust.resize(10, 0);
+    for (std::uint16_t i = 0; i < 8; ++i) {
+      if (const auto v = propertyValue(shape, static_cast<std::uint16_t>(327 + i))) adjust[i] = *v;
+    }
+    escher::FormulaEngine engine(*preset, adjust, height != 0 ? width / height : 0);
+    std::vector<Point> vertices;
+    for (const auto& vertex : preset->vertices)
+      vertices.push_back({engine.value(vertex[0]), engine.value(vertex[1])});
+    PathWriter path;
+    if (preset->segments.empty()) {
+      for (std::size_t i = 0; i < vertices.size(); ++i) {
+        if (i == 0) {
+          path.moveTo(vertices[i]);
+        } else {
+          path.lineTo(vertices[i]);
+        }
+      }
+      path.close();
+    } else {
+      runSegments(vertices, preset->segments, path);
+    }
+    geometry.kind = "path";
+    geometry.preset = type;
+    geometry.commands = finishPath(path.take(), width / preset->w, height / preset->h);
+    return geometry;
   }
   report.add(ReportSeverity::Approx, "shape.geometry.unknown",
              "An unsupported shape was imported as a rectangle.");

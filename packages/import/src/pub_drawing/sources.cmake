@@ -4,6 +4,7 @@ list(APPEND PACKAGE_SOURCES
   src/pub_drawing/escher_records.cpp
   src/pub_drawing/geometry.cpp
   src/pub_drawing/picture_store.cpp
+  src/pub_drawing/presets.cpp
   src/pub_drawing/shape_builder.cpp
   src/pub_drawing/shape_properties.cpp)
 list(APPEND PACKAGE_PRIVATE_DEPS brisle_dep_zlib)

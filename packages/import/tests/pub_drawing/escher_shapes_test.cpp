@@ -160,6 +160,67 @@ TEST(EscherShapes, UnknownPresetIsARectangleAndReported) {
   EXPECT_TRUE(built.report.has("shape.geometry.unknown"));
 }
 
+TEST(EscherShapes, CalloutsPointTheirTailAtTheAdjustPoint) {
+  struct Case {
+    std::uint16_t type;
+    std::vector<Prop> props;
+    bool hasTail;
+  };
+  // The box is 100 × 50 pt; the default tail (1,400, 25,920) is below it.
+  const std::vector<Case> cases = {
+      {61, {}, true},
+      {62, {}, true},
+      {63, {}, true},
+      {61, {{327, 10000}, {328, 10000}}, false},
+      {63, {{327, 10000}, {328, 10000}}, false},
+  };
+  for (const Case& c : cases) {
+    Built built;
+    const auto shapes = buildOne(built, drawingStream({shapeContainer(c.type, 5, c.props)}), 5);
+    ASSERT_EQ(shapes.size(), 1u);
+    const PubGeometry& g = shapes[0].geometry;
+    EXPECT_EQ(g.kind, "path") << c.type;
+    EXPECT_EQ(g.preset, c.type);
+    bool tail = false;
+    for (const auto& command : g.commands) {
+      if (command.op == model::PathOp::LineTo &&
+          std::abs(command.points[0].x - 1400 / 216.0) < 1e-9 &&
+          std::abs(command.points[0].y - 25920 / 432.0) < 1e-9)
+        tail = true;
+    }
+    EXPECT_EQ(tail, c.hasTail) << c.type;
+    EXPECT_FALSE(built.report.has("shape.geometry.unknown"));
+  }
+}
+
+TEST(EscherShapes, PresetOutlinesFollowTheirAdjustValues) {
+  struct Case {
+    std::uint16_t type;
+    std::vector<Prop> props;
+    std::size_t commands;
+    model::Point first;  // in the 100 × 50 box
+  };
+  const std::vector<Case> cases = {
+      {5, {}, 4, {50, 0}},              // triangle, apex at the default middle
+      {5, {{327, 0}}, 4, {0, 0}},       // apex moved to the left edge
+      {7, {{327, 10800}}, 5, {50, 0}},  // parallelogram
+      {10, {}, 9, {6326 / 216.0, 0}},   // octagon
+      {13, {}, 8, {0, 5400 / 432.0}},   // right arrow: shaft top at adjust 2
+      {23, {}, 12, {100, 25}},          // donut: two full ellipses
+  };
+  for (const Case& c : cases) {
+    Built built;
+    const auto shapes = buildOne(built, drawingStream({shapeContainer(c.type, 5, c.props)}), 5);
+    ASSERT_EQ(shapes.size(), 1u);
+    const PubGeometry& g = shapes[0].geometry;
+    EXPECT_EQ(g.kind, "path") << c.type;
+    EXPECT_EQ(g.preset, c.type);
+    ASSERT_EQ(g.commands.size(), c.commands) << c.type;
+    EXPECT_NEAR(g.commands[0].points[0].x, c.first.x, 1e-9) << c.type;
+    EXPECT_NEAR(g.commands[0].points[0].y, c.first.y, 1e-9) << c.type;
+  }
+}
+
 TEST(EscherShapes, GroupMembersAreBuiltOnceInsideTheGroupBox) {
   const Bytes group = container(
       0xF003, {container(0xF004, {fsp(0, 2000, 0x201), fourInts(0xF009, 0, 0, 1000, 1000),
