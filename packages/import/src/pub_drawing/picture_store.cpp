@@ -211,6 +211,16 @@ std::uint32_t pixelsFromPoints(double points) {
   return px > 1e6 ? 1000000u : static_cast<std::uint32_t>(px);
 }
 
+// Width × height from a DIB header (the 12-byte core header or a larger
+// info header; a negative height marks top-down rows).
+std::uint64_t dibPixels(std::span<const std::uint8_t> bmi) {
+  if (u32At(bmi, 0) == 12) return std::uint64_t{u16At(bmi, 4)} * u16At(bmi, 6);
+  const std::int64_t width = escher::i32At(bmi, 4);
+  const std::int64_t height = escher::i32At(bmi, 8);
+  return static_cast<std::uint64_t>(width < 0 ? -width : width) *
+         static_cast<std::uint64_t>(height < 0 ? -height : height);
+}
+
 class PictureDecoderRun {
  public:
   PictureDecoderRun(ImportReportBuilder& report, PictureStoreBudget& budget)
@@ -291,8 +301,13 @@ class PictureDecoderRun {
   void bitmap(Bytes data, const std::string& type, DecodedPicture& picture) {
     if (type == "dib") {
       const auto split = splitDib(data);
-      std::optional<DecodedDib> dib;
-      if (split) dib = decodeDib(split->bmi, split->bits);
+      if (!split) throw PictureFailure("unsupported bitmap");
+      // The pixels are paid for from the header before they are decoded; a
+      // JPEG or PNG inside pays for its bytes instead.
+      const std::uint32_t compression = split->bmi.size() >= 20 ? u32At(split->bmi, 16) : 0;
+      const bool wrapped = compression == 4 || compression == 5;
+      if (!wrapped) charge(budget_, dibPixels(split->bmi) * 4);
+      std::optional<DecodedDib> dib = decodeDib(split->bmi, split->bits);
       if (!dib) throw PictureFailure("unsupported bitmap");
       if (!dib->passthroughMime.empty()) {
         charge(budget_, dib->passthrough.size());
@@ -305,7 +320,6 @@ class PictureDecoderRun {
         }
         return;
       }
-      charge(budget_, std::uint64_t{dib->img.width} * dib->img.height * 4);
       picture.mime = "image/png";
       picture.bytes = encodePng(dib->img);
       picture.pixelWidth = dib->img.width;

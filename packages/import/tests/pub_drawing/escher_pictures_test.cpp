@@ -218,6 +218,31 @@ TEST(EscherPictures, InflationStopsAtThePictureBudget) {
   EXPECT_EQ(d.pictures.count(2), 1u);  // the small one still fits
 }
 
+Bytes dib(std::int32_t width, std::int32_t height) {
+  Bytes out;
+  put32(out, 40);
+  put32(out, static_cast<std::uint32_t>(width));
+  put32(out, static_cast<std::uint32_t>(height));
+  put16(out, 1);
+  put16(out, 24);
+  for (int i = 0; i < 6; ++i)
+    put32(out, 0);
+  out.resize(out.size() + 16, 0x40);  // two rows of two pixels, padded
+  return out;
+}
+
+TEST(EscherPictures, DibsBecomePngAndPayForTheirPixelsFirst) {
+  Decoded d;
+  d.run({bitmapRecord(0xF01F, dib(2, 2)), bitmapRecord(0xF01F, dib(30000, 30000))}, {}, {1, 2});
+  ASSERT_EQ(d.pictures.count(1), 1u);
+  EXPECT_EQ(d.pictures[1].mime, "image/png");
+  EXPECT_EQ(d.pictures[1].pixelWidth, 2u);
+  EXPECT_TRUE(d.report.has("image.dib.converted"));
+  // 30,000 × 30,000 pixels exceed the picture budget before any is decoded.
+  EXPECT_EQ(d.pictures.count(2), 0u);
+  EXPECT_TRUE(d.report.has("image.budget"));
+}
+
 TEST(EscherPictures, OnlyUsedPicturesAreDecoded) {
   Decoded d;
   d.run({bitmapRecord(0xF01E, Bytes(40, 1)), bitmapRecord(0xF01E, smallPng())}, {}, {2, 7});
