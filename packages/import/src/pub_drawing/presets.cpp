@@ -62,6 +62,20 @@ const PresetSource SOURCES[] = {
      "4000 0006 6001 8000", "2000 327 0 0,2000 328 0 0,8000 21600 0 328", "16200 5400", 0},
     {"FLOWCHART_PROCESS", 21600, 21600, "0,0 21600,0 21600,21600 0,21600", "4000 0003 6001 8000",
      "", "", 0},
+    // Line callouts: the box, then a leader of one, two or three segments
+    // through the adjust points, drawn without fill.
+    {"CALLOUT_1", 21600, 21600, "0,0 21600,0 21600,21600 0,21600 @0,@1 @2,@3",
+     "4000 0003 6001 4000 AA00 0001 8000", "2000 327 0 0,2000 328 0 0,2000 329 0 0,2000 330 0 0",
+     "-1800 4050 -8280 24300", 0},
+    {"CALLOUT_2", 21600, 21600, "0,0 21600,0 21600,21600 0,21600 @0,@1 @2,@3 @4,@5",
+     "4000 0003 6001 4000 AA00 0002 8000",
+     "2000 327 0 0,2000 328 0 0,2000 329 0 0,2000 330 0 0,2000 331 0 0,2000 332 0 0",
+     "-1800 4050 -3600 4050 -8280 24300", 0},
+    {"CALLOUT_3", 21600, 21600, "0,0 21600,0 21600,21600 0,21600 @0,@1 @2,@3 @4,@5 @6,@7",
+     "4000 0003 6001 4000 AA00 0003 8000",
+     "2000 327 0 0,2000 328 0 0,2000 329 0 0,2000 330 0 0,2000 331 0 0,2000 332 0 0,2000 333 0 "
+     "0,2000 334 0 0",
+     "-1800 4050 -3600 4050 -3600 16200 -8280 24300", 0},
     // A circle with a ring cut out (donut): two full ellipses from the
     // angle-ellipse escape, the inner one inset by adjust 1.
     {"DONUT", 21600, 21600, "10800,10800 10800,10800 0,360 10800,10800 @1,@1 0,360",
@@ -80,7 +94,11 @@ const TypeName TYPES[] = {
     {13, "RIGHT_ARROW"},  {15, "HOME_PLATE"}, {23, "DONUT"},
     {55, "CHEVRON"},      {56, "PENTAGON"},   {66, "LEFT_ARROW"},
     {67, "DOWN_ARROW"},   {68, "UP_ARROW"},   {109, "FLOWCHART_PROCESS"},
-    {110, "DIAMOND"},
+    {110, "DIAMOND"},     {44, "CALLOUT_1"},  {45, "CALLOUT_2"},
+    {46, "CALLOUT_3"},    {47, "CALLOUT_1"},  {48, "CALLOUT_2"},
+    {49, "CALLOUT_3"},    {50, "CALLOUT_1"},  {51, "CALLOUT_2"},
+    {52, "CALLOUT_3"},    {178, "CALLOUT_1"}, {179, "CALLOUT_1"},
+    {180, "CALLOUT_1"},   {181, "CALLOUT_1"},
 };
 
 PresetValue parseValue(const std::string& text) {

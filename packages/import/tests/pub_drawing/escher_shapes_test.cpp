@@ -152,9 +152,22 @@ TEST(EscherShapes, OpenUnfilledFreeFormIsRetraced) {
   EXPECT_DOUBLE_EQ(g.commands[8].points[0].y, 50);
 }
 
-TEST(EscherShapes, UnknownPresetIsARectangleAndReported) {
+TEST(EscherShapes, LineCalloutThreeDrawsItsBoxAndARetracedLeader) {
   Built built;
   const auto shapes = buildOne(built, drawingStream({shapeContainer(52, 5, {})}), 5);
+  ASSERT_EQ(shapes.size(), 1u);
+  const PubGeometry& g = shapes[0].geometry;
+  EXPECT_EQ(g.preset, 52);
+  // The box (M L L L Z), the leader through four points and back.
+  ASSERT_EQ(g.commands.size(), 5u + 4u + 3u);
+  EXPECT_NEAR(g.commands[8].points[0].x, -8280 / 216.0, 1e-9);
+  EXPECT_NEAR(g.commands[11].points[0].x, -1800 / 216.0, 1e-9);
+  EXPECT_FALSE(built.report.has("shape.geometry.unknown"));
+}
+
+TEST(EscherShapes, UnknownPresetIsARectangleAndReported) {
+  Built built;
+  const auto shapes = buildOne(built, drawingStream({shapeContainer(57, 5, {})}), 5);
   ASSERT_EQ(shapes.size(), 1u);
   EXPECT_EQ(shapes[0].geometry.kind, "rect");
   EXPECT_TRUE(built.report.has("shape.geometry.unknown"));
