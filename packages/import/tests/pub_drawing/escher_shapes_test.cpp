@@ -234,6 +234,48 @@ TEST(EscherShapes, PresetOutlinesFollowTheirAdjustValues) {
   }
 }
 
+// A shape with per-side borders in its tertiary properties.
+Bytes borderedShape(std::uint32_t topWidthEmu) {
+  std::vector<Prop> tertiary;
+  for (std::uint16_t colour : {1344, 1408, 1472, 1536}) {
+    tertiary.push_back({colour, 0x0000FF});
+    tertiary.push_back(
+        {static_cast<std::uint16_t>(colour + 11), colour == 1408 ? topWidthEmu : 2 * 12700u});
+    tertiary.push_back({static_cast<std::uint16_t>(colour + 63), (1u << 19) | (1u << 3)});
+  }
+  return container(0xF004, {fsp(1, 1030, 0xA00), opt({}), opt(tertiary, 0xF122),
+                            clientAnchor(0, 0, 12700, 12700), clientData(5)});
+}
+
+TEST(EscherShapes, BordersBecomeTheLineOfAShape) {
+  Built equal;
+  const auto same = buildOne(equal, drawingStream({borderedShape(2 * 12700)}), 5);
+  ASSERT_EQ(same.size(), 1u);
+  ASSERT_TRUE(same[0].line);
+  EXPECT_DOUBLE_EQ(same[0].line->width, 2);
+  EXPECT_EQ(same[0].line->color, (PubColor{1, 0, 0, {}}));
+  EXPECT_FALSE(equal.report.has("shape.borders.perSide"));
+
+  Built unequal;
+  const auto mixed = buildOne(unequal, drawingStream({borderedShape(12700)}), 5);
+  ASSERT_TRUE(mixed[0].line);
+  EXPECT_TRUE(unequal.report.has("shape.borders.perSide"));
+}
+
+TEST(EscherShapes, WrapPolygonMakesATightWrap) {
+  Built built;
+  const Bytes polygon = arrayData(8, {0, 0, 21600, 0, 10800, 21600}, 2);
+  const auto shapes =
+      buildOne(built, drawingStream({shapeContainer(1, 5, {{899, 0, polygon}, {900, 12700}})}), 5);
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_EQ(shapes[0].wrap.mode, "tight");
+  ASSERT_EQ(shapes[0].wrap.polygon.size(), 3u);
+  EXPECT_DOUBLE_EQ(shapes[0].wrap.polygon[2].x, 0.5);
+  EXPECT_DOUBLE_EQ(shapes[0].wrap.polygon[2].y, 1);
+  EXPECT_DOUBLE_EQ(shapes[0].wrap.distPt.left, 1);
+  EXPECT_DOUBLE_EQ(shapes[0].wrap.distPt.top, 9);
+}
+
 TEST(EscherShapes, GroupMembersAreBuiltOnceInsideTheGroupBox) {
   const Bytes group = container(
       0xF003, {container(0xF004, {fsp(0, 2000, 0x201), fourInts(0xF009, 0, 0, 1000, 1000),
