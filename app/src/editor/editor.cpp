@@ -5,6 +5,7 @@
 
 #include "brisle/model/container.h"
 #include "brisle/model/spreads.h"
+#include "brisle/typeset/layout/typeset_engine.h"
 
 namespace brisle::editor {
 
@@ -76,9 +77,10 @@ Editor::Editor(Services services, std::optional<Value> doc, model::AssetStore as
   extensions_.setChangeListener([this] { notify(); });
 }
 
-const Value& Editor::layout() {
+const LayoutResult& Editor::layoutResult() {
   if (!layoutValid_ || !layoutDoc_.sameNode(doc())) {
     layout_ = services_.layout(doc());
+    if (!layout_) layout_ = emptyLayout();
     layoutDoc_ = doc();
     layoutValid_ = true;
   }
@@ -86,8 +88,11 @@ const Value& Editor::layout() {
 }
 
 void Editor::invalidateLayout() {
+  // Fonts or hyphenation data changed: what the engine cached was set
+  // without them.
+  if (services_.engine) services_.engine->clearCache();
   layoutValid_ = false;
-  layout_ = Value();
+  layout_.reset();
   layoutDoc_ = Value();
   notify();
 }
@@ -106,7 +111,7 @@ void Editor::resetForDocument() {
               .with("editingMasterId", nullptr)
               .with("spread", model::isFacing(doc()) ? "two-page" : "single");
   layoutValid_ = false;
-  layout_ = Value();
+  layout_.reset();
   layoutDoc_ = Value();
 }
 

@@ -1,16 +1,28 @@
 #include "brisle/editor/services.h"
 
+#include "brisle/typeset/layout/typeset_engine.h"
+
 namespace brisle::editor {
 
-Value emptyLayout() {
-  return Value::object(
-      {{"frames", Value::object()}, {"stories", Value::object()}, {"tables", Value::object()}});
+LayoutResult emptyLayout() {
+  static const LayoutResult EMPTY = std::make_shared<const typeset::DocumentLayout>();
+  return EMPTY;
 }
 
-Services createServices(const typeset::HbFontRegistry*) {
-  // The frame-flow engine is not part of the typesetting library yet; until
-  // it is, every publication lays out empty.
-  return Services{[](const Value&) { return emptyLayout(); }};
+Services createServices(const typeset::HbFontRegistry* registry) {
+  Services services;
+  if (!registry) {
+    services.layout = [](const Value&) { return emptyLayout(); };
+    return services;
+  }
+  // One engine for the editor's life: its caches, keyed by content, make
+  // the layout of a version after a small edit cheap.
+  auto engine = std::make_shared<typeset::TypesetEngine>(*registry);
+  services.engine = engine;
+  services.layout = [engine](const Value& doc) -> LayoutResult {
+    return std::make_shared<const typeset::DocumentLayout>(engine->layout(doc));
+  };
+  return services;
 }
 
 namespace {

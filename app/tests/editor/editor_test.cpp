@@ -24,7 +24,9 @@ TEST(Editor, StartsWithANewPublicationAndTheDefaultState) {
   EXPECT_EQ(editor.view()["spread"].asString(), "single");
   EXPECT_EQ(editor.view()["grid"]["x"].asNumber(), 18);
   EXPECT_FALSE(editor.filePath().has_value());
-  EXPECT_EQ(editor.layout(), emptyLayout());
+  EXPECT_TRUE(editor.layout().frames.empty());
+  EXPECT_TRUE(editor.layout().stories.empty());
+  EXPECT_TRUE(editor.layout().tables.empty());
 }
 
 TEST(Editor, SetActivePageClampsToThePages) {

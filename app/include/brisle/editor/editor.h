@@ -68,7 +68,9 @@ class Editor {
   bool dirty() const noexcept { return session_.dirty(); }
 
   // The layout of the current version, computed once per version.
-  const Value& layout();
+  const typeset::DocumentLayout& layout() { return *layoutResult(); }
+  // The same, shared with whoever draws from it.
+  const LayoutResult& layoutResult();
   void invalidateLayout();
 
   // A new publication made from the options, with an empty AssetStore.
@@ -131,7 +133,7 @@ class Editor {
   Value pendingLink_;
   std::optional<double> preferredX_;
   ExtensionRegistry extensions_;
-  Value layout_;
+  LayoutResult layout_;
   Value layoutDoc_;  // the version layout_ belongs to
   bool layoutValid_ = false;
 };

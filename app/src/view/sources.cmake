@@ -1,0 +1,1 @@
+list(APPEND PACKAGE_SOURCES src/view/page_view.cpp)
