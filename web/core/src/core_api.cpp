@@ -5,8 +5,11 @@
 // instead of an opaque WebAssembly exception.
 
 #include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -17,11 +20,14 @@
 #include "brisle/editor/application_state.h"
 #include "brisle/editor/document_files.h"
 #include "brisle/editor/editor.h"
+#include "brisle/editor/page_view.h"
 #include "brisle/editor/services.h"
 #include "brisle/model/container.h"
 #include "brisle/model/defaults.h"
 #include "brisle/model/json.h"
 #include "brisle/model/text_services.h"
+#include "brisle/render/command_buffer_surface.h"
+#include "brisle/render/painter.h"
 #include "brisle/typeset/fonts/bundled_fonts.h"
 #include "brisle/typeset/fonts/font_registry.h"
 #include "brisle/typeset/hyphenation/hyphenation.h"
@@ -42,6 +48,15 @@ std::vector<std::uint8_t> bytesOf(const val& array) {
 val toUint8Array(const std::vector<std::uint8_t>& bytes) {
   // slice() copies out of the module's memory, which may move on growth.
   return val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
+}
+
+val toFloat64Array(const std::vector<double>& numbers) {
+  return val(emscripten::typed_memory_view(numbers.size(), numbers.data())).call<val>("slice");
+}
+
+int pixels(double points, double scale) {
+  double rounded = std::round(points * scale);
+  return rounded >= 1 && std::isfinite(rounded) ? static_cast<int>(rounded) : 1;
 }
 
 Value parse(const std::string& json) {
@@ -241,6 +256,7 @@ class EditorCore {
         {"filePath", e.filePath() ? Value(*e.filePath()) : Value()},
         {"suggestedName", editor::saveFileName(e, state_)},
         {"pages", Value::array(std::move(pages))},
+        {"visiblePages", visiblePageList(doc, e.view())},
         {"view", e.view()},
         {"selection", e.selection()},
         {"tool", e.tool()},
@@ -369,6 +385,93 @@ class EditorCore {
     }
   }
 
+  // The page drawn as a command buffer for the shell's Canvas 2D replayer:
+  // {width, height (pixels at `scale` per point), commands (Float64Array),
+  // pictures ([{number, mime, bytes}] filed since the last buffer)}.
+  // `placeholders` marks empty and unusable picture frames, as on screen;
+  // thumbnails go without.
+  val pageCommands(double pageIndex, double scale, bool placeholders) {
+    if (!editor_ || !(scale > 0) || pageIndex < 0) return val::null();
+    const Value& doc = editor_->doc();
+    if (!paint_) paint_ = std::make_unique<PaintState>(fonts_.get());
+    // The scene cache knows its layout by address, so the layout it was
+    // filled for is kept until it is replaced.
+    paint_->layout = editor_->layoutResult();
+    render::CommandBufferSurface surface(paint_->glyphNumbers, paint_->pictures);
+    surface.setTransform(model::scaling(scale));
+    render::RenderPageOptions options;
+    options.doc = &doc;
+    options.layout = paint_->layout.get();
+    options.pageIndex = static_cast<std::size_t>(pageIndex);
+    options.assets = &editor_->assets();
+    options.fonts = fonts_.get();
+    options.glyphs = paint_->glyphs.get();
+    options.images = &paint_->images;
+    options.scenes = &paint_->scenes;
+    options.placeholders = placeholders;
+    render::renderPage(surface, options);
+
+    val out = val::object();
+    out.set("width", pixels(doc["setup"]["width"].asNumber(0), scale));
+    out.set("height", pixels(doc["setup"]["height"].asNumber(0), scale));
+    out.set("commands", toFloat64Array(surface.commands()));
+    val pictures = val::array();
+    const auto& filed = paint_->pictures.pictures();
+    for (; paint_->picturesSent < filed.size(); ++paint_->picturesSent) {
+      val picture = val::object();
+      picture.set("number", static_cast<double>(paint_->picturesSent));
+      picture.set("mime", filed[paint_->picturesSent].mime);
+      picture.set("bytes", toUint8Array(filed[paint_->picturesSent].bytes));
+      pictures.call<void>("push", picture);
+    }
+    out.set("pictures", pictures);
+    return out;
+  }
+
+  // Fit within maxWidth × maxHeight pixels, without placeholders.
+  val thumbnailCommands(double pageIndex, double maxWidth, double maxHeight) {
+    if (!editor_) return val::null();
+    const Value& setup = editor_->doc()["setup"];
+    double width = setup["width"].asNumber(0), height = setup["height"].asNumber(0);
+    if (!(width > 0 && height > 0)) return val::null();
+    return pageCommands(pageIndex, std::min(maxWidth / width, maxHeight / height), false);
+  }
+
+  // After the replayer lost its glyph paths and pictures (a new window):
+  // every outline and picture is sent again.
+  void resetPaintCaches() { paint_.reset(); }
+
+  // {dropped: [page id], queue: [{index, id}]}: the thumbnails to drop and
+  // the pages to draw again, the active page first.
+  std::string refreshThumbnails() {
+    if (!editor_) return "null";
+    const Value& doc = editor_->doc();
+    auto active =
+        static_cast<std::size_t>(std::max(0.0, editor_->view()["activePage"].asNumber(0)));
+    editor::PageThumbnails::Refresh refresh = thumbnails_.refresh(doc, active);
+    std::vector<Value> queue;
+    for (std::size_t index : refresh.queue)
+      queue.push_back(Value::object(
+          {{"index", static_cast<double>(index)}, {"id", doc["pages"][index]["id"]}}));
+    return model::toJson(Value::object(
+        {{"dropped", stringList(refresh.dropped)}, {"queue", Value::array(std::move(queue))}}));
+  }
+
+  // The thumbnail of the page was drawn from the current version.
+  void thumbnailRendered(double pageIndex) {
+    if (editor_ && pageIndex >= 0)
+      thumbnails_.rendered(editor_->doc(), static_cast<std::size_t>(pageIndex));
+  }
+
+  // Sets the zoom at which the visible pages fit a window of this many
+  // pixels; returns it.
+  double fitToWindow(double width, double height) {
+    if (!editor_) return 1;
+    double zoom = editor::fitZoom(editor_->doc(), editor_->view(), width, height);
+    editor_->setView(Value::object({{"zoom", zoom}}));
+    return zoom;
+  }
+
   void setView(const std::string& partialJson) {
     if (editor_) editor_->setView(parse(partialJson));
   }
@@ -382,6 +485,14 @@ class EditorCore {
   bool redo() { return editor_ && editor_->redo(); }
   void invalidateLayout() {
     if (editor_) editor_->invalidateLayout();
+  }
+  // Milliseconds the engine took for the layout of the current version
+  // (for the start-up figures); computes it when needed.
+  double layoutNow() {
+    if (!editor_) return 0;
+    double start = emscripten_get_now();
+    editor_->layoutResult();
+    return emscripten_get_now() - start;
   }
   std::string documentLanguages() const {
     if (!editor_) return "[]";
@@ -412,6 +523,31 @@ class EditorCore {
   bool refusedWhileBusy() { return state_.refusedWhileBusy(); }
 
  private:
+  // What painting keeps between buffers: the glyph outlines and their
+  // numbers, the pictures filed for the replayer, and the page scenes of
+  // the version last drawn.
+  struct PaintState {
+    explicit PaintState(const typeset::HbFontRegistry* fonts)
+        : glyphs(fonts ? std::make_unique<render::GlyphCache>(*fonts) : nullptr),
+          images([this](std::span<const std::uint8_t> bytes, std::string_view mime) {
+            return render::fileBufferPicture(pictures, bytes, mime);
+          }) {}
+    std::unique_ptr<render::GlyphCache> glyphs;
+    render::CommandBufferGlyphs glyphNumbers;
+    render::CommandBufferPictures pictures;
+    std::size_t picturesSent = 0;
+    render::ImageCache images;
+    render::SceneCache scenes;
+    editor::LayoutResult layout;
+  };
+
+  static Value visiblePageList(const Value& doc, const Value& view) {
+    std::vector<Value> list;
+    for (std::size_t index : editor::visiblePages(doc, view))
+      list.push_back(static_cast<double>(index));
+    return Value::array(std::move(list));
+  }
+
   static std::string noticeJson(const editor::Notification& notice) {
     return model::toJson(Value::object({{"id", static_cast<double>(notice.id)},
                                         {"kind", editor::noticeKindName(notice.kind)},
@@ -449,6 +585,8 @@ class EditorCore {
   std::map<std::string, typeset::FontBytes> fetchedFonts_;
   std::map<std::string, std::string> fontFailures_;
   std::unique_ptr<editor::Editor> editor_;
+  std::unique_ptr<PaintState> paint_;
+  editor::PageThumbnails thumbnails_;
   editor::ApplicationState state_;
   std::vector<val> listeners_;
   std::map<std::string, editor::Unregister> unregister_;
@@ -485,6 +623,13 @@ EMSCRIPTEN_BINDINGS(brisle_core) {
       .function("newDocument", &EditorCore::newDocument)
       .function("createPublicationFile", &EditorCore::createPublicationFile)
       .function("inspectFile", &EditorCore::inspectFile)
+      .function("pageCommands", &EditorCore::pageCommands)
+      .function("thumbnailCommands", &EditorCore::thumbnailCommands)
+      .function("resetPaintCaches", &EditorCore::resetPaintCaches)
+      .function("refreshThumbnails", &EditorCore::refreshThumbnails)
+      .function("thumbnailRendered", &EditorCore::thumbnailRendered)
+      .function("fitToWindow", &EditorCore::fitToWindow)
+      .function("layoutNow", &EditorCore::layoutNow)
       .function("setView", &EditorCore::setView)
       .function("setActivePage", &EditorCore::setActivePage)
       .function("setTool", &EditorCore::setTool)

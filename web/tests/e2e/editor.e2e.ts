@@ -6,7 +6,8 @@
 //
 //   node editor.e2e.mjs BUNDLE_DIR
 // Environment: BRISLE_WEB_DIR (for playwright-core), BRISLE_CLI (optional),
-// BRISLE_CHROMIUM (optional; else chromium on PATH).
+// BRISLE_CHROMIUM (optional; else chromium on PATH), BRISLE_E2E_PICTURES
+// (optional: a folder that keeps the compared page pictures).
 
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -39,6 +40,192 @@ function findChromium(): string {
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "brisle-e2e-web-"));
 const cli = process.env.BRISLE_CLI && fs.existsSync(process.env.BRISLE_CLI) ? process.env.BRISLE_CLI : null;
+
+type Page = Awaited<ReturnType<Awaited<ReturnType<Playwright["chromium"]["launch"]>>["newPage"]>>;
+
+// Shapes with gradients, a dashed stroke, translucency and text, made into
+// a publication by brisle-cli convert as a user would place the drawing.
+const POSTER_SVG = `<svg xmlns="http://www.w3.org/2000/svg" width="400" height="300" viewBox="0 0 400 300">
+  <defs><linearGradient id="sky" x1="0" y1="0" x2="1" y2="0">
+    <stop offset="0" stop-color="#1e5fd0"/><stop offset="1" stop-color="#f0a030"/></linearGradient></defs>
+  <rect x="10" y="10" width="380" height="120" fill="url(#sky)"/>
+  <circle cx="90" cy="210" r="60" fill="#c83232" stroke="#202020" stroke-width="6"/>
+  <rect x="170" y="160" width="200" height="100" rx="16" fill="#30a050" fill-opacity="0.6"
+        stroke="#103010" stroke-width="3" stroke-dasharray="12 6"/>
+  <path d="M200 40 L240 110 L160 110 Z" fill="#ffffff"/>
+  <text x="20" y="290" font-family="Noto Sans" font-size="22" fill="#101010">Brisle paints this page</text>
+</svg>`;
+
+const MARKDOWN = `# Spring newsletter
+
+The garden club meets on *Tuesday* evenings. Bring **seeds**, tools and a friend.
+
+## Programme
+
+- Pruning roses
+- Saving tomato seeds
+- Compost that works
+
+Everyone is welcome; tea and cake are on the house.
+`;
+
+// Both pictures decoded by the browser, compared pixel by pixel: the share
+// of pixels whose channels all lie within 48 of each other, and the mean
+// channel difference.
+async function similarity(page: Page, a: Buffer, b: Buffer) {
+  return page.evaluate(
+    async ([first, second]) => {
+      const decode = async (base64: string) => {
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const ctx = canvas.getContext("2d")!;
+        ctx.drawImage(bitmap, 0, 0);
+        return ctx.getImageData(0, 0, bitmap.width, bitmap.height);
+      };
+      const x = await decode(first!);
+      const y = await decode(second!);
+      if (x.width !== y.width || x.height !== y.height) {
+        return { size: `${x.width}×${x.height} vs ${y.width}×${y.height}`, close: 0, meanDifference: 255 };
+      }
+      let close = 0;
+      let total = 0;
+      for (let i = 0; i < x.data.length; i += 4) {
+        let worst = 0;
+        for (let c = 0; c < 3; c++) {
+          const d = Math.abs(x.data[i + c]! - y.data[i + c]!);
+          total += d;
+          worst = Math.max(worst, d);
+        }
+        if (worst <= 48) close++;
+      }
+      const pixels = x.width * x.height;
+      return { size: `${x.width}×${x.height}`, close: close / pixels, meanDifference: total / (pixels * 3) };
+    },
+    [a.toString("base64"), b.toString("base64")],
+  );
+}
+
+// Waits until the active page fills the room of the workspace (less its
+// margin) in one direction, and tells what it measured.
+async function waitForFit(page: Page) {
+  const handle = await page.waitForFunction(() => {
+    const state = (window as unknown as { brisle: { editor: { state(): { view: { zoom: number } } } } }).brisle.editor.state();
+    const canvas = document.querySelector("[data-testid=page]") as HTMLCanvasElement | null;
+    const workspace = document.querySelector("[data-testid=workspace]") as HTMLElement | null;
+    if (!canvas || !workspace) return null;
+    const box = canvas.getBoundingClientRect();
+    const room = { width: workspace.clientWidth - 64, height: workspace.clientHeight - 64 };
+    const fits = Math.abs(box.height - room.height) <= 1 || Math.abs(box.width - room.width) <= 1;
+    return fits ? { zoom: state.view.zoom, width: box.width, height: box.height, room, tag: canvas.tagName } : null;
+  });
+  return (await handle.jsonValue())!;
+}
+
+async function openFile(page: Page, file: string, name: string) {
+  const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.click("[data-command='file.open']")]);
+  await chooser.setFiles(file);
+  await page.waitForFunction((expected) => document.querySelector("[data-testid=doc-name]")?.textContent === expected, name);
+}
+
+// The page canvas at 1.5 px per point against brisle-cli's PNG of the same
+// page at 108 dpi.
+async function comparePaintedPage(page: Page, cli: string) {
+  // The whole page in view and nothing over it.
+  await page.setViewportSize({ width: 1400, height: 1500 });
+  await page.addStyleTag({ content: ".toasts { display: none; }" });
+  for (const [name, source] of [
+    ["poster", POSTER_SVG],
+    ["newsletter", MARKDOWN],
+  ] as const) {
+    const input = path.join(work, name + (name === "poster" ? ".svg" : ".md"));
+    fs.writeFileSync(input, source);
+    const file = path.join(work, `${name}.bdtp`);
+    execFileSync(cli, ["convert", input, "-o", file]);
+    const exported = path.join(work, `${name}.png`);
+    execFileSync(cli, ["export", file, "-o", exported, "--page", "1", "--dpi", "108"]);
+
+    await openFile(page, file, name);
+    await waitForFit(page);
+    await page.evaluate(() =>
+      (window as unknown as { brisle: { editor: { core: { setView(v: string): void } } } }).brisle.editor.core.setView(
+        JSON.stringify({ zoom: 1.5 }),
+      ),
+    );
+    await page.waitForFunction(() => {
+      const state = (
+        window as unknown as { brisle: { editor: { state(): { pages: { width: number }[]; view: { zoom: number } } } } }
+      ).brisle.editor.state();
+      const canvas = document.querySelector("[data-testid=page]") as HTMLCanvasElement | null;
+      return state.view.zoom === 1.5 && canvas !== null && canvas.width === Math.round(state.pages[0]!.width * 1.5);
+    });
+    // The canvas's own pixels: an element screenshot would resample a canvas
+    // that the centring put on half a pixel.
+    const shot = Buffer.from(
+      (await page.$eval("[data-testid=page]", (canvas) => (canvas as HTMLCanvasElement).toDataURL("image/png"))).split(
+        ",",
+      )[1]!,
+      "base64",
+    );
+    const keep = process.env.BRISLE_E2E_PICTURES;
+    if (keep) {
+      fs.mkdirSync(keep, { recursive: true });
+      fs.writeFileSync(path.join(keep, `${name}-canvas.png`), shot);
+      fs.copyFileSync(exported, path.join(keep, `${name}-export.png`));
+    }
+    const result = await similarity(page, shot, fs.readFileSync(exported));
+    console.log(
+      `[e2e-web] ${name}: canvas ${result.size} against the PNG export: ` +
+        `${(result.close * 100).toFixed(2)}% of pixels within 48, mean difference ${result.meanDifference.toFixed(2)}`,
+    );
+    assert.ok(result.close >= 0.99 && result.meanDifference < 2, JSON.stringify(result));
+  }
+}
+
+// From choosing a 200-page publication to its first page on the canvas.
+async function timeLongPublication(page: Page, cli: string) {
+  const paragraph =
+    "The committee reviewed the plans for the orchard and agreed that every row should be mulched " +
+    "before the first frost, that the gates be mended, and that the minutes be read at the next meeting. ";
+  let markdown = "# Minutes\n\n";
+  while (markdown.length < 812_000) markdown += paragraph.repeat(3) + "\n\n";
+  const input = path.join(work, "minutes.md");
+  fs.writeFileSync(input, markdown);
+  const file = path.join(work, "minutes.bdtp");
+  execFileSync(cli, ["convert", input, "-o", file]);
+  const pages = Number(/Pages: (\d+)/.exec(execFileSync(cli, ["info", file], { encoding: "utf8" }))?.[1]);
+
+  const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.click("[data-command='file.open']")]);
+  const started = await page.evaluate(() => performance.now());
+  await chooser.setFiles(file);
+  const shownAt = await page.evaluate(
+    () =>
+      new Promise<number>((resolve) => {
+        const check = () => {
+          const canvas = document.querySelector("[data-testid=page]") as HTMLCanvasElement | null;
+          const name = document.querySelector("[data-testid=doc-name]")?.textContent;
+          if (canvas && name === "minutes" && canvas.width > 0) {
+            requestAnimationFrame(() => resolve(performance.now()));
+          } else {
+            requestAnimationFrame(check);
+          }
+        };
+        check();
+      }),
+  );
+  // The layout alone, once more with the engine's caches cleared.
+  const layoutMs = await page.evaluate(() => {
+    const core = (window as unknown as { brisle: { editor: { core: { invalidateLayout(): void; layoutNow(): number } } } })
+      .brisle.editor.core;
+    core.invalidateLayout();
+    return core.layoutNow();
+  });
+  assert.ok(pages >= 100, `the long publication has ${pages} pages`);
+  console.log(
+    `[e2e-web] ${pages}-page publication: first page shown ${Math.round(shownAt - started)} ms after the file was chosen` +
+      ` (its whole layout, caches cleared: ${Math.round(layoutMs)} ms)`,
+  );
+}
 
 const server = await serve(bundle);
 const args = [
@@ -107,11 +294,23 @@ try {
   const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.click("[data-command='file.open']")]);
   await chooser.setFiles(flyer);
   await page.waitForFunction(() => document.querySelector("[data-testid=doc-name]")?.textContent === "flyer");
-  const sheet = await page.$eval("[data-testid=page]", (element) => {
-    const box = (element as HTMLElement).getBoundingClientRect();
-    return { width: box.width, height: box.height };
-  });
-  assert.ok(Math.abs(sheet.width - 419.53) < 1 && Math.abs(sheet.height - 595.28) < 1, JSON.stringify(sheet));
+  // The page is fitted to the window 60 ms after it arrives, and painted.
+  const fitted = await waitForFit(page);
+  assert.equal(fitted.tag, "CANVAS");
+  assert.ok(Math.abs(fitted.width - 419.53 * fitted.zoom) <= 1, JSON.stringify(fitted));
+  assert.ok(Math.abs(fitted.height - 595.28 * fitted.zoom) <= 1, JSON.stringify(fitted));
+  // Page navigation goes spread by spread: page 1 alone, then pages 2 and 3.
+  assert.equal(await page.textContent("[data-testid=page-number]"), "Page 1 of 3");
+  await page.click("[data-testid=page-next]");
+  await page.waitForFunction(() => document.querySelectorAll("[data-testid=page]").length === 2);
+  assert.equal(await page.textContent("[data-testid=page-number]"), "Page 2 of 3");
+  assert.ok(await page.isDisabled("[data-testid=page-next]"));
+  await page.click("[data-testid=page-prev]");
+  await page.waitForFunction(() => document.querySelectorAll("[data-testid=page]").length === 1);
+  // Thumbnails of every page arrive in the background.
+  await page.waitForFunction(
+    () => document.querySelectorAll("[data-testid=thumbnail] img[src^='data:image/png']").length === 3,
+  );
   assert.equal(await page.title(), "flyer — Brisle DTP");
   const opened = await page.evaluate(() =>
     (window as unknown as { brisle: { editor: { state(): { pages: unknown[]; dirty: boolean; view: { spread: string } } } } })
@@ -155,6 +354,13 @@ try {
       bytes,
     );
     assert.equal((JSON.parse(info) as { pages: number }).pages, 3);
+  }
+
+  if (cli) {
+    await comparePaintedPage(page, cli);
+    await timeLongPublication(page, cli);
+  } else {
+    console.log("[e2e-web] no brisle-cli: the painted page is not compared with the PNG export");
   }
 
   assert.deepEqual(failures, []);

@@ -5,6 +5,7 @@
 
 import type { EditorCore, EditorState } from "../core/core_api.js";
 import type { Platform } from "../platform/platform.js";
+import type { PagePainter, PageThumbnails } from "../render/page_painter.js";
 
 export interface ShellEditor {
   core: EditorCore;
@@ -18,7 +19,7 @@ export interface AppRecord {
   fonts: { families: string[] } | null;
   platform: Platform;
   canvas: null;
-  render: null;
+  render: PageDrawing | null;
   exporter: null;
   importer: null;
 }
@@ -35,10 +36,18 @@ export interface ConfirmRequest {
   resolve: (answer: "save" | "discard" | "cancel") => void;
 }
 
+// What paints pages once the core is there.
+export interface PageDrawing {
+  core: EditorCore;
+  painter: PagePainter;
+  thumbnails: PageThumbnails;
+}
+
 export interface ShellView {
   boot: BootProgress | null;
   editor: EditorState | null;
   confirm: ConfirmRequest | null;
+  drawing: PageDrawing | null;
 }
 
 type Listener = (view: ShellView) => void;
@@ -48,6 +57,7 @@ export class ShellStore {
     boot: { stage: "Loading…", progress: 0 },
     editor: null,
     confirm: null,
+    drawing: null,
   };
   private readonly listeners = new Set<Listener>();
 

@@ -14,6 +14,7 @@ import { fileNameOf } from "../platform/platform.js";
 import { createWebPlatform } from "../platform/web_platform.js";
 import type { AppRecord, ShellEditor, ShellStore } from "./app_record.js";
 import { FileFlows } from "./file_flows.js";
+import { PagePainter, PageThumbnails } from "../render/page_painter.js";
 import { confirmDiscard, registerShellCommands, wireShell } from "./shell_wiring.js";
 
 export const STAGE_ENGINE = "Starting typesetting engine…";
@@ -252,12 +253,14 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
     }),
   );
 
+  const painter = new PagePainter(core);
+  const drawing = { core, painter, thumbnails: new PageThumbnails(core, painter, win) };
   const record: AppRecord = {
     editor,
     fonts: families ? { families } : null,
     platform,
     canvas: null,
-    render: null,
+    render: drawing,
     exporter: null,
     importer: null,
   };
@@ -285,7 +288,7 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
     store.set({ editor: editor.state() });
   });
   core.updateAppState(JSON.stringify({ boot: null, integrations }));
-  store.set({ boot: null, editor: editor.state() });
+  store.set({ boot: null, editor: editor.state(), drawing });
   showNotices(core, win);
   (win as unknown as { brisle: AppRecord }).brisle = record;
 

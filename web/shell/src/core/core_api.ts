@@ -2,6 +2,8 @@
 // cross as JSON text and file bytes as Uint8Array; nothing here computes
 // anything the core knows.
 
+import type { PageCommands } from "../render/command_replay.js";
+
 export interface EditorCore {
   setTextBridge(bridge: object): void;
   setHyphenationFetcher(fetcher: (key: string) => void): void;
@@ -33,6 +35,13 @@ export interface EditorCore {
   newDocument(optionsJson: string): void;
   createPublicationFile(optionsJson: string): Uint8Array;
   inspectFile(bytes: Uint8Array): string;
+  pageCommands(pageIndex: number, scale: number, placeholders: boolean): PageCommands | null;
+  thumbnailCommands(pageIndex: number, maxWidth: number, maxHeight: number): PageCommands | null;
+  resetPaintCaches(): void;
+  refreshThumbnails(): string;
+  thumbnailRendered(pageIndex: number): void;
+  fitToWindow(width: number, height: number): number;
+  layoutNow(): number;
   setView(partialJson: string): void;
   setActivePage(index: number): void;
   setTool(id: string): void;
@@ -136,6 +145,8 @@ export interface EditorState {
   filePath: string | null;
   suggestedName: string;
   pages: PageState[];
+  // Indexes of the pages shown together with the active page.
+  visiblePages: number[];
   view: Record<string, unknown> & { zoom: number; activePage: number };
   selection: { itemIds: string[]; text: unknown };
   tool: string;

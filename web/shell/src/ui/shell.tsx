@@ -2,9 +2,11 @@
 // failure), then the editor with its toolbar, the active page and the
 // notices. Everything shown comes from the core's state record.
 
-import { useEffect, useState } from "preact/hooks";
-import type { EditorState, Toast } from "../core/core_api.js";
+import type { ComponentChildren } from "preact";
+import { useEffect, useRef, useState } from "preact/hooks";
+import type { EditorCore, EditorState, Toast } from "../core/core_api.js";
 import type { ConfirmRequest, ShellStore, ShellView } from "../app/app_record.js";
+import type { PagePainter, PageThumbnails } from "../render/page_painter.js";
 
 export interface ShellProps {
   store: ShellStore;
@@ -40,7 +42,15 @@ const TOOLBAR: [string, string][] = [
   ["edit.redo", "Redo"],
 ];
 
-function Toolbar({ state, execute }: { state: EditorState; execute: (id: string) => void }) {
+function Toolbar({
+  state,
+  execute,
+  children,
+}: {
+  state: EditorState;
+  execute: (id: string) => void;
+  children?: ComponentChildren;
+}) {
   const enabled = new Map(state.commands.map((command) => [command.id, command.enabled]));
   return (
     <div class="toolbar" role="toolbar">
@@ -49,6 +59,7 @@ function Toolbar({ state, execute }: { state: EditorState; execute: (id: string)
           {label}
         </button>
       ))}
+      {children}
       <span class="doc-name" data-testid="doc-name">
         {state.suggestedName}
         {state.dirty ? " •" : ""}
@@ -57,8 +68,123 @@ function Toolbar({ state, execute }: { state: EditorState; execute: (id: string)
   );
 }
 
-// The page as a plain sheet of its size; painting it needs the page scene.
-function PageSheet({ state }: { state: EditorState }) {
+// One page of the visible spread, painted by the core at the view's zoom;
+// painted again on every change and when its pictures arrive.
+function PageCanvas({
+  painter,
+  index,
+  pageId,
+  zoom,
+  version,
+  active,
+}: {
+  painter: PagePainter;
+  index: number;
+  pageId: string;
+  zoom: number;
+  version: number;
+  active: boolean;
+}) {
+  const canvas = useRef<HTMLCanvasElement>(null);
+  const [pictures, setPictures] = useState(0);
+  useEffect(() => painter.replayer.onPicture(() => setPictures((count) => count + 1)), [painter]);
+  useEffect(() => {
+    if (canvas.current) painter.paint(canvas.current, index, zoom, globalThis.devicePixelRatio || 1);
+  }, [painter, index, zoom, version, pictures]);
+  return (
+    <canvas
+      ref={canvas}
+      class={active ? "page-canvas active" : "page-canvas"}
+      data-testid="page"
+      data-page-index={index}
+      data-page-id={pageId}
+    />
+  );
+}
+
+// The active page or spread, fitted to the window whenever another
+// publication comes in.
+function PageView({ state, core, painter }: { state: EditorState; core: EditorCore; painter: PagePainter }) {
+  const workspace = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const timer = globalThis.setTimeout(() => {
+      const element = workspace.current;
+      if (element) core.fitToWindow(element.clientWidth, element.clientHeight);
+    }, 60);
+    return () => globalThis.clearTimeout(timer);
+  }, [core, state.docId]);
+  const zoom = state.view.zoom || 1;
+  return (
+    <div class="workspace" ref={workspace} data-testid="workspace">
+      <div class="spread" data-testid="spread">
+        {state.visiblePages.map((index) => (
+          <PageCanvas
+            key={state.pages[index]?.id ?? index}
+            painter={painter}
+            index={index}
+            pageId={state.pages[index]?.id ?? ""}
+            zoom={zoom}
+            version={state.version}
+            active={index === state.view.activePage}
+          />
+        ))}
+      </div>
+    </div>
+  );
+}
+
+// Previous and next page (spread by spread), and where the view is.
+function PageNavigation({ state, core }: { state: EditorState; core: EditorCore }) {
+  const shown = state.visiblePages;
+  const first = shown.length > 0 ? Math.min(...shown) : 0;
+  const last = shown.length > 0 ? Math.max(...shown) : 0;
+  return (
+    <span class="page-navigation">
+      <button type="button" data-testid="page-prev" disabled={first <= 0} onClick={() => core.setActivePage(first - 1)}>
+        ‹
+      </button>
+      <span data-testid="page-number">
+        Page {state.view.activePage + 1} of {state.pages.length}
+      </span>
+      <button
+        type="button"
+        data-testid="page-next"
+        disabled={last >= state.pages.length - 1}
+        onClick={() => core.setActivePage(last + 1)}
+      >
+        ›
+      </button>
+    </span>
+  );
+}
+
+function PagesPanel({ state, core, thumbnails }: { state: EditorState; core: EditorCore; thumbnails: PageThumbnails }) {
+  const [, setDrawn] = useState(0);
+  useEffect(() => thumbnails.subscribe(() => setDrawn((count) => count + 1)), [thumbnails]);
+  useEffect(() => thumbnails.changed(), [thumbnails, state.version, state.view.activePage]);
+  return (
+    <nav class="pages-panel" aria-label="Pages">
+      {state.pages.map((page, index) => {
+        const url = thumbnails.url(page.id);
+        return (
+          <button
+            type="button"
+            key={page.id}
+            class={index === state.view.activePage ? "thumbnail active" : "thumbnail"}
+            data-testid="thumbnail"
+            data-page-id={page.id}
+            onClick={() => core.setActivePage(index)}
+          >
+            {url ? <img src={url} alt="" /> : <span class="thumbnail-blank" />}
+            <span class="thumbnail-number">{index + 1}</span>
+          </button>
+        );
+      })}
+    </nav>
+  );
+}
+
+function PlainSheet({ state }: { state: EditorState }) {
   const page = state.pages[state.view.activePage] ?? state.pages[0];
   if (!page) return null;
   const zoom = state.view.zoom || 1;
@@ -119,8 +245,17 @@ export function Shell({ store, execute }: ShellProps) {
   const state = view.editor;
   return (
     <div class="editor" data-testid="editor" data-version={state.version}>
-      <Toolbar state={state} execute={execute} />
-      <PageSheet state={state} />
+      <Toolbar state={state} execute={execute}>
+        {view.drawing ? <PageNavigation state={state} core={view.drawing.core} /> : null}
+      </Toolbar>
+      {view.drawing ? (
+        <div class="body">
+          <PagesPanel state={state} core={view.drawing.core} thumbnails={view.drawing.thumbnails} />
+          <PageView state={state} core={view.drawing.core} painter={view.drawing.painter} />
+        </div>
+      ) : (
+        <PlainSheet state={state} />
+      )}
       <Toasts toasts={state.app.toasts} />
       {view.confirm ? <ConfirmUnsaved request={view.confirm} /> : null}
     </div>
