@@ -43,9 +43,10 @@ const cli = process.env.BRISLE_CLI && fs.existsSync(process.env.BRISLE_CLI) ? pr
 
 type Page = Awaited<ReturnType<Awaited<ReturnType<Playwright["chromium"]["launch"]>>["newPage"]>>;
 
-// Shapes with gradients, a dashed stroke, translucency and text, made into
-// a publication by brisle-cli convert as a user would place the drawing.
-const POSTER_SVG = `<svg xmlns="http://www.w3.org/2000/svg" width="400" height="300" viewBox="0 0 400 300">
+// Shapes with gradients, a dashed stroke, translucency, a picture and
+// text, made into a publication by brisle-cli convert as a user would
+// place the drawing.
+const posterSvg = (pictureUrl: string) => `<svg xmlns="http://www.w3.org/2000/svg" width="400" height="300" viewBox="0 0 400 300">
   <defs><linearGradient id="sky" x1="0" y1="0" x2="1" y2="0">
     <stop offset="0" stop-color="#1e5fd0"/><stop offset="1" stop-color="#f0a030"/></linearGradient></defs>
   <rect x="10" y="10" width="380" height="120" fill="url(#sky)"/>
@@ -53,6 +54,7 @@ const POSTER_SVG = `<svg xmlns="http://www.w3.org/2000/svg" width="400" height="
   <rect x="170" y="160" width="200" height="100" rx="16" fill="#30a050" fill-opacity="0.6"
         stroke="#103010" stroke-width="3" stroke-dasharray="12 6"/>
   <path d="M200 40 L240 110 L160 110 Z" fill="#ffffff"/>
+  <image x="290" y="20" width="80" height="60" href="${pictureUrl}"/>
   <text x="20" y="290" font-family="Noto Sans" font-size="22" fill="#101010">Brisle paints this page</text>
 </svg>`;
 
@@ -134,8 +136,20 @@ async function comparePaintedPage(page: Page, cli: string) {
   // The whole page in view and nothing over it.
   await page.setViewportSize({ width: 1400, height: 1500 });
   await page.addStyleTag({ content: ".toasts { display: none; }" });
+  // A picture with soft edges, encoded by the browser itself.
+  const pictureUrl = await page.evaluate(async () => {
+    const canvas = new OffscreenCanvas(40, 30);
+    const ctx = canvas.getContext("2d")!;
+    const gradient = ctx.createRadialGradient(20, 15, 2, 20, 15, 20);
+    gradient.addColorStop(0, "#ffe060");
+    gradient.addColorStop(1, "#6020a0");
+    ctx.fillStyle = gradient;
+    ctx.fillRect(0, 0, 40, 30);
+    const bytes = new Uint8Array(await (await canvas.convertToBlob({ type: "image/png" })).arrayBuffer());
+    return "data:image/png;base64," + btoa(String.fromCharCode(...bytes));
+  });
   for (const [name, source] of [
-    ["poster", POSTER_SVG],
+    ["poster", posterSvg(pictureUrl)],
     ["newsletter", MARKDOWN],
   ] as const) {
     const input = path.join(work, name + (name === "poster" ? ".svg" : ".md"));
@@ -159,6 +173,13 @@ async function comparePaintedPage(page: Page, cli: string) {
       const canvas = document.querySelector("[data-testid=page]") as HTMLCanvasElement | null;
       return state.view.zoom === 1.5 && canvas !== null && canvas.width === Math.round(state.pages[0]!.width * 1.5);
     });
+    // Pictures decode in the background; the page is painted again after.
+    await page.waitForFunction(
+      () =>
+        !(window as unknown as { brisle: { render: { painter: { replayer: { isDecoding: boolean } } } } }).brisle.render
+          .painter.replayer.isDecoding,
+    );
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     // The canvas's own pixels: an element screenshot would resample a canvas
     // that the centring put on half a pixel.
     const shot = Buffer.from(
