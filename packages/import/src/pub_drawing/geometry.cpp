@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <utility>
 
 #include "brisle/import/pub_drawing/escher_shapes.h"
 #include "pub_drawing/escher_bytes.h"
@@ -265,15 +267,23 @@ PathCommands finishPath(std::vector<SubPath> subPaths, double sx, double sy) {
     if (sub.commands.size() < 2) continue;
     kept.push_back(std::move(sub));
   }
+  // Where the fill-less sub-paths start, so that finding the stroke-less
+  // twin of each stays n log n on outlines with many sub-paths.
+  std::map<std::pair<double, double>, std::size_t> fillLessStarts;
+  for (const SubPath& sub : kept) {
+    if (sub.noFill) {
+      const Point start = sub.commands.front().points[0];
+      ++fillLessStarts[{start.x, start.y}];
+    }
+  }
   PathCommands out;
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    SubPath& sub = kept[i];
+  for (const SubPath& sub : kept) {
     if (sub.noStroke) {
       const Point start = sub.commands.front().points[0];
-      const bool twin = std::any_of(kept.begin(), kept.end(), [&](const SubPath& other) {
-        return &other != &sub && other.noFill && other.commands.front().points[0] == start;
-      });
-      if (twin) continue;
+      // A sub-path that is both fill-less and stroke-less is not its own twin.
+      const std::size_t own = sub.noFill ? 1 : 0;
+      const auto found = fillLessStarts.find({start.x, start.y});
+      if (found != fillLessStarts.end() && found->second > own) continue;
     }
     PathCommands commands = sub.commands;
     if (sub.noFill && !sub.noStroke && !sub.closed) {

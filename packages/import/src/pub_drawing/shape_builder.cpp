@@ -322,13 +322,18 @@ std::map<std::string, std::uint32_t> ShapeBuilder::finishChains() {
     std::vector<const Frame*> ordered;
     const auto chain = contents_.chains.find(story);
     if (chain != contents_.chains.end()) {
+      // Each frame once, in the order the chain first lists it; linear in
+      // the chain's length however many frames the story has.
+      std::map<std::uint32_t, const Frame*> bySequence;
+      for (const Frame* frame : frames) {
+        if (frame->sequence) bySequence.emplace(*frame->sequence, frame);
+      }
       std::vector<const Frame*> byList;
       for (std::uint32_t sequence : chain->second) {
-        for (const Frame* frame : frames) {
-          if (frame->sequence == sequence &&
-              std::find(byList.begin(), byList.end(), frame) == byList.end())
-            byList.push_back(frame);
-        }
+        const auto found = bySequence.find(sequence);
+        if (found == bySequence.end() || found->second == nullptr) continue;
+        byList.push_back(found->second);
+        found->second = nullptr;
       }
       if (byList.size() == frames.size()) ordered = byList;
     }

@@ -165,6 +165,26 @@ TEST(EscherShapes, LineCalloutThreeDrawsItsBoxAndARetracedLeader) {
   EXPECT_FALSE(built.report.has("shape.geometry.unknown"));
 }
 
+TEST(EscherShapes, StrokeLessTwinOfAFillLessOutlineIsDrawnOnce) {
+  // The same square twice: once without stroke, once without fill, then a
+  // third stroke-less square elsewhere that has no twin.
+  const Bytes vertices =
+      arrayData(4, {0, 0, 100, 0, 100, 100, 0, 0, 100, 0, 100, 100, 50, 50, 60, 50, 60, 60}, 2);
+  const Bytes segments = arrayData(2,
+                                   {0x4000, 0xAB00, 0x0002, 0x6001, 0x4000, 0xAA00, 0x0002, 0x6001,
+                                    0x4000, 0xAB00, 0x0002, 0x6001, 0x8000},
+                                   1);
+  Built built;
+  const auto shapes = buildOne(
+      built,
+      drawingStream(
+          {shapeContainer(0, 5, {{322, 200}, {323, 200}, {325, 0, vertices}, {326, 0, segments}})}),
+      5);
+  ASSERT_EQ(shapes.size(), 1u);
+  // The fill-less square and the third one: two times M L L Z.
+  EXPECT_EQ(shapes[0].geometry.commands.size(), 8u);
+}
+
 TEST(EscherShapes, UnknownPresetIsARectangleAndReported) {
   Built built;
   const auto shapes = buildOne(built, drawingStream({shapeContainer(57, 5, {})}), 5);
