@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,23 @@ class EditorCore {
     for (const Value& tag : parse(tagsJson).elements())
       tags.push_back(tag.asString());
     typeset::loadHyphenation(tags, [done](const typeset::HyphenationLoadResult& result) {
+      done(model::toJson(Value::object({{"loaded", stringList(result.loadedKeys)},
+                                        {"failed", stringList(result.failedKeys)},
+                                        {"error", result.error}})));
+    });
+  }
+
+  // Loads the hyphenation patterns of the languages the current publication
+  // uses that were not prepared before while this window is open; when
+  // patterns arrived the layout is made again. done({loaded, failed,
+  // error}) either way.
+  void prepareLanguages(val done) {
+    std::vector<std::string> fresh;
+    if (editor_)
+      for (const std::string& tag : editor::documentLanguages(editor_->doc()))
+        if (preparedLanguages_.insert(tag).second) fresh.push_back(tag);
+    typeset::loadHyphenation(fresh, [this, done](const typeset::HyphenationLoadResult& result) {
+      if (!result.loadedKeys.empty() && editor_) editor_->invalidateLayout();
       done(model::toJson(Value::object({{"loaded", stringList(result.loadedKeys)},
                                         {"failed", stringList(result.failedKeys)},
                                         {"error", result.error}})));
@@ -586,6 +604,7 @@ class EditorCore {
   std::map<std::string, std::string> fontFailures_;
   std::unique_ptr<editor::Editor> editor_;
   std::unique_ptr<PaintState> paint_;
+  std::set<std::string> preparedLanguages_;
   editor::PageThumbnails thumbnails_;
   editor::ApplicationState state_;
   std::vector<val> listeners_;
@@ -601,6 +620,7 @@ EMSCRIPTEN_BINDINGS(brisle_core) {
       .function("setHyphenationFetcher", &EditorCore::setHyphenationFetcher)
       .function("deliverHyphenation", &EditorCore::deliverHyphenation)
       .function("loadHyphenation", &EditorCore::loadHyphenation)
+      .function("prepareLanguages", &EditorCore::prepareLanguages)
       .function("startTypesetting", &EditorCore::startTypesetting)
       .function("hasFonts", &EditorCore::hasFonts)
       .function("bundledFonts", &EditorCore::bundledFonts)

@@ -377,6 +377,18 @@ try {
     assert.equal((JSON.parse(info) as { pages: number }).pages, 3);
   }
 
+  // A publication in another language brings its hyphenation patterns.
+  const german = path.join(work, "Brief.bdtp");
+  const germanBytes = await page.evaluate(() => {
+    const core = (window as unknown as { brisle: { editor: { core: { createPublicationFile(o: string): Uint8Array } } } })
+      .brisle.editor.core;
+    return Array.from(core.createPublicationFile(JSON.stringify({ locale: "de-DE" })));
+  });
+  fs.writeFileSync(german, Buffer.from(germanBytes));
+  const patterns = page.waitForRequest((request) => request.url().endsWith("/hyphenation/de.bhyp"));
+  await openFile(page, german, "Brief");
+  await patterns;
+
   if (cli) {
     await comparePaintedPage(page, cli);
     await timeLongPublication(page, cli);

@@ -243,15 +243,18 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
     },
   });
 
-  const languages = JSON.parse(core.documentLanguages()) as string[];
+  // Hyphenation patterns for the languages of the publication; failures
+  // leave those languages unhyphenated.
+  const prepareLanguages = () =>
+    new Promise<void>((resolve) =>
+      core.prepareLanguages((resultJson) => {
+        const result = JSON.parse(resultJson) as { failed: string[]; error: string };
+        if (result.failed.length > 0) console.warn("[brisle] engine.prepare failed", result.error);
+        resolve();
+      }),
+    );
   report(STAGE_ENGINE, 0.95);
-  await new Promise<void>((resolve) =>
-    core.loadHyphenation(JSON.stringify(languages), (resultJson) => {
-      const result = JSON.parse(resultJson) as { failed: string[]; error: string };
-      if (result.failed.length > 0) console.warn("[brisle] engine.prepare failed", result.error);
-      resolve();
-    }),
-  );
+  await prepareLanguages();
 
   const painter = new PagePainter(core);
   const drawing = { core, painter, thumbnails: new PageThumbnails(core, painter, win) };
@@ -283,9 +286,17 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
       .catch((error: unknown) => console.warn("[brisle] could not list system fonts", error));
   }
 
+  // Languages a new version brings get their hyphenation patterns, 120 ms
+  // after the publication last changed.
+  let languageTimer: number | null = null;
   core.subscribe(() => {
     showNotices(core, win);
     store.set({ editor: editor.state() });
+    if (languageTimer !== null) win.clearTimeout(languageTimer);
+    languageTimer = win.setTimeout(() => {
+      languageTimer = null;
+      void prepareLanguages();
+    }, 120);
   });
   core.updateAppState(JSON.stringify({ boot: null, integrations }));
   store.set({ boot: null, editor: editor.state(), drawing });

@@ -9,6 +9,7 @@ export interface EditorCore {
   setHyphenationFetcher(fetcher: (key: string) => void): void;
   deliverHyphenation(key: string, bytes: Uint8Array | undefined, error: string): void;
   loadHyphenation(tagsJson: string, done: (resultJson: string) => void): void;
+  prepareLanguages(done: (resultJson: string) => void): void;
   startTypesetting(): boolean;
   hasFonts(): boolean;
   bundledFonts(): string;
