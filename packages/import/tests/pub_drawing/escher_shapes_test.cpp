@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "brisle/import/pub_drawing/escher_shapes.h"
@@ -183,6 +184,32 @@ TEST(EscherShapes, StrokeLessTwinOfAFillLessOutlineIsDrawnOnce) {
   ASSERT_EQ(shapes.size(), 1u);
   // The fill-less square and the third one: two times M L L Z.
   EXPECT_EQ(shapes[0].geometry.commands.size(), 8u);
+}
+
+TEST(EscherShapes, EveryPresetOutlineStaysInsideItsBox) {
+  // Line callouts draw their leader outside the box on purpose.
+  const std::set<std::uint16_t> leaders = {44, 45, 46, 47, 48, 49, 50, 51, 52, 178, 179, 180, 181};
+  std::size_t presets = 0;
+  for (std::uint16_t type = 1; type <= 202; ++type) {
+    DrawingShape shape;
+    shape.shapeType = type;
+    ImportReportBuilder report;
+    const PubGeometry g = buildGeometry(shape, 100, 50, report);
+    if (g.kind != "path") continue;
+    ++presets;
+    ASSERT_GE(g.commands.size(), 2u) << type;
+    EXPECT_EQ(g.commands[0].op, model::PathOp::MoveTo) << type;
+    if (leaders.count(type) != 0 || type == 61 || type == 62 || type == 63) continue;
+    for (const auto& command : g.commands) {
+      for (const auto& p : command.points) {
+        EXPECT_GE(p.x, -1e-9) << type;
+        EXPECT_LE(p.x, 100 + 1e-9) << type;
+        EXPECT_GE(p.y, -1e-9) << type;
+        EXPECT_LE(p.y, 50 + 1e-9) << type;
+      }
+    }
+  }
+  EXPECT_GE(presets, 40u);
 }
 
 TEST(EscherShapes, UnknownPresetIsARectangleAndReported) {
