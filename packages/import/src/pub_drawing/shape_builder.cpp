@@ -270,9 +270,10 @@ bool ShapeBuilder::build(const DrawingShape& shape, const Box* groupBox,
     const bool anyBorder =
         std::any_of(borders.begin(), borders.end(), [](const auto& b) { return b.has_value(); });
     if (anyBorder && !result.line) {
+      // Equal means all four present and alike; the first may be missing.
       bool equal = true;
       for (const auto& b : borders) {
-        if (!b || !sameLine(*b, *borders[0])) equal = false;
+        if (!b || !borders[0] || !sameLine(*b, *borders[0])) equal = false;
       }
       if (equal) {
         result.line = borders[0];

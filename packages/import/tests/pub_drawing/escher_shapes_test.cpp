@@ -281,10 +281,12 @@ TEST(EscherShapes, PresetOutlinesFollowTheirAdjustValues) {
   }
 }
 
-// A shape with per-side borders in its tertiary properties.
-Bytes borderedShape(std::uint32_t topWidthEmu) {
+// A shape with per-side borders in its tertiary properties; without
+// `withTop` the top border is left out.
+Bytes borderedShape(std::uint32_t topWidthEmu, bool withTop = true) {
   std::vector<Prop> tertiary;
   for (std::uint16_t colour : {1344, 1408, 1472, 1536}) {
+    if (colour == 1408 && !withTop) continue;
     tertiary.push_back({colour, 0x0000FF});
     tertiary.push_back(
         {static_cast<std::uint16_t>(colour + 11), colour == 1408 ? topWidthEmu : 2 * 12700u});
@@ -307,6 +309,18 @@ TEST(EscherShapes, BordersBecomeTheLineOfAShape) {
   const auto mixed = buildOne(unequal, drawingStream({borderedShape(12700)}), 5);
   ASSERT_TRUE(mixed[0].line);
   EXPECT_TRUE(unequal.report.has("shape.borders.perSide"));
+}
+
+// Found by the fuzzer: the equality check read the top border, which was
+// missing, while the other three were present.
+TEST(EscherShapes, FuzzMissingTopBorderIsNotCompared) {
+  Built built;
+  const auto shapes = buildOne(built, drawingStream({borderedShape(12700, false)}), 5);
+  ASSERT_EQ(shapes.size(), 1u);
+  ASSERT_TRUE(shapes[0].line);
+  EXPECT_DOUBLE_EQ(shapes[0].line->width, 2);
+  EXPECT_FALSE(shapes[0].borders[0]);
+  EXPECT_TRUE(built.report.has("shape.borders.perSide"));
 }
 
 TEST(EscherShapes, WrapPolygonMakesATightWrap) {
