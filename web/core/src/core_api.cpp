@@ -441,6 +441,8 @@ class EditorCore {
       picture.set("mime", filed[paint_->picturesSent].mime);
       picture.set("bytes", toUint8Array(filed[paint_->picturesSent].bytes));
       pictures.call<void>("push", picture);
+      // The replayer keeps the bytes from now on.
+      paint_->pictures.release(static_cast<std::uint32_t>(paint_->picturesSent));
     }
     out.set("pictures", pictures);
     return out;

@@ -85,6 +85,10 @@ std::uint32_t CommandBufferPictures::file(std::span<const std::uint8_t> bytes,
   return static_cast<std::uint32_t>(pictures_.size() - 1);
 }
 
+void CommandBufferPictures::release(std::uint32_t number) {
+  if (number < pictures_.size()) model::Bytes().swap(pictures_[number].bytes);
+}
+
 std::shared_ptr<const SurfacePicture> fileBufferPicture(CommandBufferPictures& pictures,
                                                         std::span<const std::uint8_t> bytes,
                                                         std::string_view mime) {

@@ -217,6 +217,10 @@ TEST(CommandBufferSurface, FilesPicturesWithTheSizeOfTheirHeader) {
   ASSERT_EQ(pictures.pictures().size(), 1u);
   EXPECT_EQ(pictures.pictures()[0].bytes, png);
   EXPECT_EQ(pictures.pictures()[0].mime, "image/png");
+  pictures.release(0);
+  pictures.release(7);  // not filed: nothing happens
+  EXPECT_TRUE(pictures.pictures()[0].bytes.empty());
+  EXPECT_EQ(pictures.pictures()[0].mime, "image/png");
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ class CommandBufferPictures {
  public:
   std::uint32_t file(std::span<const std::uint8_t> bytes, std::string_view mime);
   const std::vector<BufferPicture>& pictures() const { return pictures_; }
+  // Frees the bytes once the replayer holds them; the number stays valid.
+  void release(std::uint32_t number);
 
  private:
   std::vector<BufferPicture> pictures_;
