@@ -5,10 +5,12 @@
 add_library(brisle_warnings INTERFACE)
 target_compile_options(brisle_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers
-  # g++ 12 reports std::variant and std::string internals as "maybe
-  # uninitialized" or overlapping at -O3 (known false positives of that
-  # release); clang's own uninitialized-use checks stay on in the asan build.
-  $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized -Wno-restrict>)
+  # g++ 12 reports std::variant, std::string and std::vector internals as
+  # "maybe uninitialized", overlapping or out of bounds at -O3 (known false
+  # positives of that release); clang's own checks stay on, and the asan
+  # build checks the real accesses at run time.
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized -Wno-restrict -Wno-array-bounds
+  -Wno-stringop-overflow -Wno-stringop-overread>)
 
 add_library(brisle_sanitizers INTERFACE)
 if(BRISLE_SANITIZE)
