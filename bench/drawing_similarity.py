@@ -15,6 +15,7 @@ usage: bench/drawing_similarity.py --cli build/release/cli/brisle-cli [--tsv OUT
 """
 
 import argparse
+import concurrent.futures
 import json
 import os
 import struct
@@ -23,6 +24,9 @@ import sys
 import tempfile
 import zipfile
 import zlib
+
+
+COMPARE_WIDTH = 300  # pixels across the drawing in both pictures
 
 
 def read_png(path):
@@ -110,16 +114,20 @@ def compare(cli, path, work):
                               text=True, timeout=120)
         if made.returncode != 0:
             return None, "no SVG text for the metafile"
+    # rsvg checks that it can render the file, at a bounded size: some
+    # drawings declare pages thousands of pixels wide.
     reference = base + "-rsvg.png"
-    rendered = subprocess.run(["rsvg-convert", svg, "-o", reference], capture_output=True,
-                              timeout=120)
+    rendered = subprocess.run(["rsvg-convert", "-w", str(COMPARE_WIDTH), "-a", svg, "-o",
+                               reference], capture_output=True, timeout=120)
     if rendered.returncode != 0:
         return None, "rsvg-convert cannot render it"
-    ref = read_png(reference)
     x, y, width, height = placed_box(publication)
     if width <= 0 or height <= 0:
         return None, "placed with an empty box"
-    dpi = max(72.0, min(600.0, 72.0 * ref[0] / width))
+    # The page is drawn at the resolution where the drawing is about
+    # COMPARE_WIDTH pixels wide, between 72 and 150 dpi: the comparison is of
+    # shapes and colours, and whole pages at high resolution cost minutes.
+    dpi = max(72.0, min(150.0, 72.0 * COMPARE_WIDTH / width))
     page = base + "-page.png"
     exported = subprocess.run([cli, "export", publication, "-o", page, "--page", "1",
                                "--dpi", str(int(round(dpi)))], capture_output=True, text=True,
@@ -138,6 +146,15 @@ def compare(cli, path, work):
     return similarity(ours, read_png(resized)), ""
 
 
+def score_line(cli, path):
+    with tempfile.TemporaryDirectory() as work:
+        try:
+            score, reason = compare(cli, path, work)
+        except Exception as error:  # a damaged picture is a result, not a crash
+            score, reason = None, str(error)
+    return "%s\t%s\t%s" % (path, "" if score is None else "%.4f" % score, reason)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
@@ -152,15 +169,11 @@ def main():
                           if n.lower().endswith((".svg", ".wmf", ".emf"))]
         else:
             files.append(path)
-    lines = []
-    for path in sorted(files):
-        with tempfile.TemporaryDirectory() as work:
-            try:
-                score, reason = compare(args.cli, path, work)
-            except Exception as error:  # a damaged picture is a result, not a crash
-                score, reason = None, str(error)
-        lines.append("%s\t%s\t%s" % (path, "" if score is None else "%.4f" % score, reason))
-        print(lines[-1], flush=True)
+    workers = max(1, (os.cpu_count() or 2) // 2)
+    with concurrent.futures.ProcessPoolExecutor(workers) as pool:
+        lines = list(pool.map(score_line, [args.cli] * len(files), sorted(files)))
+    for line in lines:
+        print(line)
     if args.tsv:
         with open(args.tsv, "w") as out:
             out.write("\n".join(lines) + "\n")
