@@ -178,7 +178,11 @@ void buildItems(const std::vector<Drawable>& drawables, const OutputTransform& o
           rounded(mapped(estimatedTextBox(*text), output)), story["id"].asStringView()));
       builder.set("name", text->name)
           .set("insets", Value::object({{"top", 0}, {"right", 0}, {"bottom", 0}, {"left", 0}}))
-          .set("opacity", round3(text->opacity));
+          .set("opacity", round3(text->opacity))
+          // The box is an estimate from the character count; a line of the
+          // real font at 1.2 line spacing is usually taller than it, and a
+          // frame too short for its first line shows no text at all.
+          .set("autoFit", "grow");
       const Value frame = std::move(builder).build();
       conversion.stories.push_back(story.with("frameIds", Value::array({frame["id"]})));
       items.push_back(frame);

@@ -255,6 +255,8 @@ TEST(SvgImport, TextBecomesAFrameWithItsOwnStory) {
   EXPECT_EQ(props["lang"].asStringView(), "de");
   EXPECT_EQ(props["color"]["r"], 1);
   EXPECT_EQ(frame["insets"]["top"], 0);
+  // The box is only an estimate: the frame grows so its first line is never lost.
+  EXPECT_EQ(frame["autoFit"].asString(), "grow");
   // 11 code points at 0.62 em plus half an em, centred on x = 10.
   const double width = 11 * 20 * 0.62 + 10;
   EXPECT_NEAR(model::itemBox(frame).width, width * 0.75, 1e-3);
