@@ -26,7 +26,7 @@
 #include "files/file_grants.h"
 #include "files/recent_files.h"
 #include "fonts/font_index.h"
-#include "lib/menu_spec.h"
+#include "lib/menu_description.h"
 #include "lib/startup_files.h"
 
 namespace brisle::host {

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/gtk/native_menu.h"
-#include "lib/menu_spec.h"
+#include "lib/menu_description.h"
 
 namespace brisle::host {
 

@@ -25,9 +25,9 @@ ResolvedAccelerator resolve(const std::string& text) {
 }
 
 void checkAll(const std::vector<MenuSpec>& menus) {
-  for (const MenuSpec& spec : menus) {
-    if (spec.accelerator) resolve(*spec.accelerator);
-    checkAll(spec.items);
+  for (const MenuSpec& menuSpec : menus) {
+    if (menuSpec.accelerator) resolve(*menuSpec.accelerator);
+    checkAll(menuSpec.items);
   }
 }
 
@@ -52,51 +52,52 @@ void onEditingActivated(GtkMenuItem* item, gpointer data) {
   if (handlers->editing) handlers->editing(which);
 }
 
-GtkWidget* buildItem(const MenuSpec& spec, GtkAccelGroup* accels, const MenuHandlers& handlers);
+GtkWidget* buildItem(const MenuSpec& menuSpec, GtkAccelGroup* accels, const MenuHandlers& handlers);
 
 GtkWidget* buildMenu(const std::vector<MenuSpec>& items, GtkAccelGroup* accels,
                      const MenuHandlers& handlers) {
   GtkWidget* menu = gtk_menu_new();
   gtk_menu_set_accel_group(GTK_MENU(menu), accels);
-  for (const MenuSpec& spec : items) {
-    gtk_menu_shell_append(GTK_MENU_SHELL(menu), buildItem(spec, accels, handlers));
+  for (const MenuSpec& menuSpec : items) {
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), buildItem(menuSpec, accels, handlers));
   }
   return menu;
 }
 
-GtkWidget* buildItem(const MenuSpec& spec, GtkAccelGroup* accels, const MenuHandlers& handlers) {
+GtkWidget* buildItem(const MenuSpec& menuSpec, GtkAccelGroup* accels,
+                     const MenuHandlers& handlers) {
   GtkWidget* item = nullptr;
-  switch (spec.type) {
+  switch (menuSpec.type) {
     case MenuSpec::Type::Separator:
       return gtk_separator_menu_item_new();
     case MenuSpec::Type::Predefined: {
-      PredefinedItem standard = predefinedItem(spec.which);
+      PredefinedItem standard = predefinedItem(menuSpec.which);
       item = gtk_menu_item_new_with_label(standard.label);
-      g_object_set_data(G_OBJECT(item), "brisle-which", GINT_TO_POINTER(int(spec.which)));
+      g_object_set_data(G_OBJECT(item), "brisle-which", GINT_TO_POINTER(int(menuSpec.which)));
       addAccelerator(item, accels, std::string(standard.accelerator));
       g_signal_connect(item, "activate", G_CALLBACK(onEditingActivated),
                        const_cast<MenuHandlers*>(&handlers));
       return item;
     }
     case MenuSpec::Type::Submenu:
-      item = gtk_menu_item_new_with_label(spec.label.c_str());
-      gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), buildMenu(spec.items, accels, handlers));
+      item = gtk_menu_item_new_with_label(menuSpec.label.c_str());
+      gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), buildMenu(menuSpec.items, accels, handlers));
       break;
     case MenuSpec::Type::Check:
-      item = gtk_check_menu_item_new_with_label(spec.label.c_str());
-      gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), spec.checked);
+      item = gtk_check_menu_item_new_with_label(menuSpec.label.c_str());
+      gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), menuSpec.checked);
       break;
     case MenuSpec::Type::Item:
-      item = gtk_menu_item_new_with_label(spec.label.c_str());
+      item = gtk_menu_item_new_with_label(menuSpec.label.c_str());
       break;
   }
-  if (spec.type != MenuSpec::Type::Submenu) {
-    g_object_set_data_full(G_OBJECT(item), "brisle-id", g_strdup(spec.id.c_str()), g_free);
-    addAccelerator(item, accels, spec.accelerator);
+  if (menuSpec.type != MenuSpec::Type::Submenu) {
+    g_object_set_data_full(G_OBJECT(item), "brisle-id", g_strdup(menuSpec.id.c_str()), g_free);
+    addAccelerator(item, accels, menuSpec.accelerator);
     g_signal_connect(item, "activate", G_CALLBACK(onItemActivated),
                      const_cast<MenuHandlers*>(&handlers));
   }
-  gtk_widget_set_sensitive(item, spec.enabled);
+  gtk_widget_set_sensitive(item, menuSpec.enabled);
   return item;
 }
 
@@ -106,8 +107,8 @@ GtkWidget* buildNativeMenu(const std::vector<MenuSpec>& menus, GtkAccelGroup* ac
                            const MenuHandlers& handlers) {
   checkAll(menus);
   GtkWidget* bar = gtk_menu_bar_new();
-  for (const MenuSpec& spec : menus) {
-    gtk_menu_shell_append(GTK_MENU_SHELL(bar), buildItem(spec, accels, handlers));
+  for (const MenuSpec& menuSpec : menus) {
+    gtk_menu_shell_append(GTK_MENU_SHELL(bar), buildItem(menuSpec, accels, handlers));
   }
   return bar;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/menu_spec.h"
+#include "lib/menu_description.h"
 
 namespace brisle::host {
 

@@ -24,11 +24,11 @@ const PdfDict& dictOf(const PdfWriter& writer, PdfRef ref) {
 }
 
 std::vector<std::uint8_t> rgbaPng() {
-  testing::PngSpec spec;
-  spec.width = 2;
-  spec.colorType = 6;
-  spec.scanlines = {0, 255, 0, 0, 128, 0, 0, 255, 255};
-  return testing::buildPng(spec);
+  testing::PngSpec pngSpec;
+  pngSpec.width = 2;
+  pngSpec.colorType = 6;
+  pngSpec.scanlines = {0, 255, 0, 0, 128, 0, 0, 255, 255};
+  return testing::buildPng(pngSpec);
 }
 
 TEST(ImageEmbedder, PassesJpegThroughUnchanged) {

@@ -27,21 +27,21 @@ std::vector<std::uint8_t> pngChunk(const std::string& type, const std::vector<st
   return out;
 }
 
-std::vector<std::uint8_t> buildPng(const PngSpec& spec) {
+std::vector<std::uint8_t> buildPng(const PngSpec& pngSpec) {
   std::vector<std::uint8_t> out = {137, 80, 78, 71, 13, 10, 26, 10};
   std::vector<std::uint8_t> header;
-  putU32(header, spec.width);
-  putU32(header, spec.height);
-  header.insert(header.end(), {std::uint8_t(spec.bitDepth), std::uint8_t(spec.colorType), 0, 0,
-                               std::uint8_t(spec.interlace)});
+  putU32(header, pngSpec.width);
+  putU32(header, pngSpec.height);
+  header.insert(header.end(), {std::uint8_t(pngSpec.bitDepth), std::uint8_t(pngSpec.colorType), 0,
+                               0, std::uint8_t(pngSpec.interlace)});
   auto append = [&out](const std::vector<std::uint8_t>& chunk) {
     out.insert(out.end(), chunk.begin(), chunk.end());
   };
   append(pngChunk("IHDR", header));
-  if (!spec.palette.empty()) append(pngChunk("PLTE", spec.palette));
-  if (spec.writeTransparency) append(pngChunk("tRNS", spec.transparency));
-  std::vector<std::uint8_t> data = deflateBytes(spec.scanlines);
-  data.resize(std::min(data.size(), spec.truncateImageDataTo));
+  if (!pngSpec.palette.empty()) append(pngChunk("PLTE", pngSpec.palette));
+  if (pngSpec.writeTransparency) append(pngChunk("tRNS", pngSpec.transparency));
+  std::vector<std::uint8_t> data = deflateBytes(pngSpec.scanlines);
+  data.resize(std::min(data.size(), pngSpec.truncateImageDataTo));
   append(pngChunk("IDAT", data));
   append(pngChunk("IEND", {}));
   return out;

@@ -24,6 +24,6 @@ struct PngSpec {
 };
 
 std::vector<std::uint8_t> pngChunk(const std::string& type, const std::vector<std::uint8_t>& data);
-std::vector<std::uint8_t> buildPng(const PngSpec& spec);
+std::vector<std::uint8_t> buildPng(const PngSpec& pngSpec);
 
 }  // namespace brisle::exporter::testing

@@ -158,12 +158,12 @@ TEST(PngDecode, InterlacedPicturesEqualTheirPlainTwins) {
 }
 
 TEST(PngDecode, SixteenBitKeepsTheHighByte) {
-  PngSpec spec;
-  spec.width = 2;
-  spec.bitDepth = 16;
-  spec.colorType = 0;
-  spec.scanlines = {0, 0x12, 0x34, 0xFE, 0xFF};
-  const DecodedPng png = decodePng(buildPng(spec));
+  PngSpec pngSpec;
+  pngSpec.width = 2;
+  pngSpec.bitDepth = 16;
+  pngSpec.colorType = 0;
+  pngSpec.scanlines = {0, 0x12, 0x34, 0xFE, 0xFF};
+  const DecodedPng png = decodePng(buildPng(pngSpec));
   EXPECT_EQ(png.channels, 1);
   EXPECT_EQ(png.pixels, (std::vector<std::uint8_t>{0x12, 0xFE}));
   EXPECT_FALSE(png.alpha);
@@ -181,24 +181,24 @@ TEST(PngDecode, SmallDepthsScaleToTheFullRange) {
       {4, 0x0F, {0, 255, 0, 0}},
   };
   for (const Case& c : cases) {
-    PngSpec spec;
-    spec.width = 4;
-    spec.bitDepth = c.depth;
-    spec.colorType = 0;
-    spec.scanlines = {0, c.packed, 0};
-    EXPECT_EQ(decodePng(buildPng(spec)).pixels, c.pixels) << c.depth;
+    PngSpec pngSpec;
+    pngSpec.width = 4;
+    pngSpec.bitDepth = c.depth;
+    pngSpec.colorType = 0;
+    pngSpec.scanlines = {0, c.packed, 0};
+    EXPECT_EQ(decodePng(buildPng(pngSpec)).pixels, c.pixels) << c.depth;
   }
 }
 
 TEST(PngDecode, PaletteAlphaShorterThanThePaletteIsOpaqueBeyondItsEnd) {
-  PngSpec spec;
-  spec.width = 3;
-  spec.colorType = 3;
-  spec.palette = {10, 20, 30, 40, 50, 60, 70, 80, 90};
-  spec.writeTransparency = true;
-  spec.transparency = {0};  // only index 0 is transparent
-  spec.scanlines = {0, 0, 1, 2};
-  const DecodedPng png = decodePng(buildPng(spec));
+  PngSpec pngSpec;
+  pngSpec.width = 3;
+  pngSpec.colorType = 3;
+  pngSpec.palette = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+  pngSpec.writeTransparency = true;
+  pngSpec.transparency = {0};  // only index 0 is transparent
+  pngSpec.scanlines = {0, 0, 1, 2};
+  const DecodedPng png = decodePng(buildPng(pngSpec));
   EXPECT_EQ(png.channels, 3);
   EXPECT_EQ(png.pixels, (std::vector<std::uint8_t>{10, 20, 30, 40, 50, 60, 70, 80, 90}));
   ASSERT_TRUE(png.alpha);
@@ -206,50 +206,50 @@ TEST(PngDecode, PaletteAlphaShorterThanThePaletteIsOpaqueBeyondItsEnd) {
 }
 
 TEST(PngDecode, PaletteIndicesPastThePaletteAreBlack) {
-  PngSpec spec;
-  spec.width = 2;
-  spec.colorType = 3;
-  spec.palette = {1, 2, 3};
-  spec.scanlines = {0, 0, 200};
-  EXPECT_EQ(decodePng(buildPng(spec)).pixels, (std::vector<std::uint8_t>{1, 2, 3, 0, 0, 0}));
+  PngSpec pngSpec;
+  pngSpec.width = 2;
+  pngSpec.colorType = 3;
+  pngSpec.palette = {1, 2, 3};
+  pngSpec.scanlines = {0, 0, 200};
+  EXPECT_EQ(decodePng(buildPng(pngSpec)).pixels, (std::vector<std::uint8_t>{1, 2, 3, 0, 0, 0}));
 }
 
 TEST(PngDecode, ColourKeyMakesExactlyTheMatchingPixelsTransparent) {
-  PngSpec spec;
-  spec.width = 3;
-  spec.colorType = 2;
-  spec.writeTransparency = true;
-  spec.transparency = {0, 1, 0, 2, 0, 3};
-  spec.scanlines = {0, 1, 2, 3, 1, 2, 4, 1, 2, 3};
-  const DecodedPng png = decodePng(buildPng(spec));
+  PngSpec pngSpec;
+  pngSpec.width = 3;
+  pngSpec.colorType = 2;
+  pngSpec.writeTransparency = true;
+  pngSpec.transparency = {0, 1, 0, 2, 0, 3};
+  pngSpec.scanlines = {0, 1, 2, 3, 1, 2, 4, 1, 2, 3};
+  const DecodedPng png = decodePng(buildPng(pngSpec));
   ASSERT_TRUE(png.alpha);
   EXPECT_EQ(*png.alpha, (std::vector<std::uint8_t>{0, 255, 0}));
 }
 
 TEST(PngDecode, OpaqueAlphaIsDropped) {
-  PngSpec spec;
-  spec.width = 2;
-  spec.colorType = 6;
-  spec.scanlines = {0, 1, 2, 3, 255, 4, 5, 6, 255};
-  const DecodedPng png = decodePng(buildPng(spec));
+  PngSpec pngSpec;
+  pngSpec.width = 2;
+  pngSpec.colorType = 6;
+  pngSpec.scanlines = {0, 1, 2, 3, 255, 4, 5, 6, 255};
+  const DecodedPng png = decodePng(buildPng(pngSpec));
   EXPECT_EQ(png.pixels, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
   EXPECT_FALSE(png.alpha);
 }
 
 TEST(PngDecode, FiltersReconstructTheirRows) {
   // Two RGB pixels per row; every row after the first uses another filter.
-  PngSpec spec;
-  spec.width = 2;
-  spec.height = 5;
-  spec.colorType = 2;
-  spec.scanlines = {
+  PngSpec pngSpec;
+  pngSpec.width = 2;
+  pngSpec.height = 5;
+  pngSpec.colorType = 2;
+  pngSpec.scanlines = {
       1, 10,  20, 30, 5, 5, 5,    // Sub: the second pixel adds the first
       2, 1,   1,  1,  1, 1, 1,    // Up
       3, 2,   2,  2,  2, 2, 2,    // Average of left and above
       4, 0,   0,  0,  0, 0, 0,    // Paeth
       0, 255, 0,  0,  0, 0, 255,  // None
   };
-  const DecodedPng png = decodePng(buildPng(spec));
+  const DecodedPng png = decodePng(buildPng(pngSpec));
   const std::vector<std::uint8_t> expected = {
       10,  20, 30, 15, 25, 35,  // row 0
       11,  21, 31, 16, 26, 36,  // row 1
@@ -261,21 +261,21 @@ TEST(PngDecode, FiltersReconstructTheirRows) {
 }
 
 TEST(PngDecode, TruncatedImageDataLeavesTheMissingRowsBlack) {
-  PngSpec spec;
-  spec.width = 64;
-  spec.height = 64;
-  spec.colorType = 0;
+  PngSpec pngSpec;
+  pngSpec.width = 64;
+  pngSpec.height = 64;
+  pngSpec.colorType = 0;
   std::uint32_t noise = 12345;  // incompressible, so the cut falls early in the picture
   for (int row = 0; row < 64; ++row) {
-    spec.scanlines.push_back(0);
+    pngSpec.scanlines.push_back(0);
     for (int x = 0; x < 64; ++x) {
       noise = noise * 1103515245u + 12345u;
-      spec.scanlines.push_back(std::uint8_t(noise >> 24 | 1));
+      pngSpec.scanlines.push_back(std::uint8_t(noise >> 24 | 1));
     }
   }
-  const DecodedPng whole = decodePng(buildPng(spec));
-  spec.truncateImageDataTo = 1000;
-  const DecodedPng cut = decodePng(buildPng(spec));
+  const DecodedPng whole = decodePng(buildPng(pngSpec));
+  pngSpec.truncateImageDataTo = 1000;
+  const DecodedPng cut = decodePng(buildPng(pngSpec));
   ASSERT_EQ(cut.pixels.size(), whole.pixels.size());
   EXPECT_EQ(cut.pixels.back(), 0);
   EXPECT_EQ(cut.pixels.front(), whole.pixels.front());
@@ -291,7 +291,7 @@ std::string decodeError(const std::vector<std::uint8_t>& bytes) {
 }
 
 TEST(PngDecode, RefusesWithTheExactMessages) {
-  auto spec = [](auto change) {
+  auto pngSpec = [](auto change) {
     PngSpec s;
     s.scanlines = {0, 0, 0, 0};
     change(s);
@@ -299,14 +299,15 @@ TEST(PngDecode, RefusesWithTheExactMessages) {
   };
   EXPECT_EQ(decodeError({1, 2, 3}), "Not a PNG file");
   EXPECT_EQ(decodeError({137, 80, 78, 71, 13, 10, 26, 10}), "PNG: missing IHDR");
-  EXPECT_EQ(decodeError(spec([](PngSpec& s) { s.width = 0; })), "PNG: missing IHDR");
-  EXPECT_EQ(decodeError(spec([](PngSpec& s) { s.width = 20000, s.height = 10000; })),
+  EXPECT_EQ(decodeError(pngSpec([](PngSpec& s) { s.width = 0; })), "PNG: missing IHDR");
+  EXPECT_EQ(decodeError(pngSpec([](PngSpec& s) { s.width = 20000, s.height = 10000; })),
             "PNG: image too large (20000\u00D710000)");
-  EXPECT_EQ(decodeError(spec([](PngSpec& s) { s.colorType = 5; })),
+  EXPECT_EQ(decodeError(pngSpec([](PngSpec& s) { s.colorType = 5; })),
             "PNG: unsupported colour type 5");
-  EXPECT_EQ(decodeError(spec([](PngSpec& s) { s.bitDepth = 3; })), "PNG: unsupported bit depth 3");
-  EXPECT_EQ(decodeError(spec([](PngSpec& s) { s.scanlines[0] = 7; })), "PNG: bad filter type 7");
-  EXPECT_EQ(decodeError(spec([](PngSpec& s) { s.colorType = 3; })),
+  EXPECT_EQ(decodeError(pngSpec([](PngSpec& s) { s.bitDepth = 3; })),
+            "PNG: unsupported bit depth 3");
+  EXPECT_EQ(decodeError(pngSpec([](PngSpec& s) { s.scanlines[0] = 7; })), "PNG: bad filter type 7");
+  EXPECT_EQ(decodeError(pngSpec([](PngSpec& s) { s.colorType = 3; })),
             "PNG: palette image without PLTE");
 }
 

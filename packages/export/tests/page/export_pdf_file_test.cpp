@@ -52,11 +52,11 @@ std::vector<typeset::GlyphRun> runsInARow(std::vector<testing::RunSpec> specs, d
                                           double baseline) {
   std::vector<typeset::GlyphRun> runs;
   std::size_t offset = 0;
-  for (testing::RunSpec& spec : specs) {
-    spec.x = x;
-    spec.baseline = baseline;
-    spec.paragraphStart = offset;
-    runs.push_back(testing::shapedRun(spec));
+  for (testing::RunSpec& runSpec : specs) {
+    runSpec.x = x;
+    runSpec.baseline = baseline;
+    runSpec.paragraphStart = offset;
+    runs.push_back(testing::shapedRun(runSpec));
     for (const auto& glyph : runs.back().glyphs)
       x = glyph.x + glyph.advance;
     offset = runs.back().end;

@@ -194,9 +194,9 @@ TEST(Pictures, ArePlacedUpsideUpAndOnlyWithBytes) {
   image.width = 30;
   image.height = 40;
   EXPECT_EQ(fixture.draw({{image}}), "\n");
-  testing::PngSpec spec;
-  spec.scanlines = {0, 255, 0, 0};
-  fixture.assets.set("asset_pic", testing::buildPng(spec));
+  testing::PngSpec runSpec;
+  runSpec.scanlines = {0, 255, 0, 0};
+  fixture.assets.set("asset_pic", testing::buildPng(runSpec));
   const std::string content = fixture.draw({group({{image}}, 0.5)});
   EXPECT_TRUE(contains(content, "/GS1 gs\n30 0 0 -40 10 60 cm\n/Im1 Do\n")) << content;
 }

@@ -20,34 +20,34 @@ const TestFonts& testFonts() {
   return fonts;
 }
 
-typeset::GlyphRun shapedRun(const RunSpec& spec) {
-  const std::u16string units = model::unicode::utf8ToUtf16(spec.text);
+typeset::GlyphRun shapedRun(const RunSpec& runSpec) {
+  const std::u16string units = model::unicode::utf8ToUtf16(runSpec.text);
   typeset::ShapedSegment segment;
-  segment.fontId = spec.fontId;
-  segment.size = spec.size;
+  segment.fontId = runSpec.fontId;
+  segment.size = runSpec.size;
   segment.script = "Latn";
   segment.lang = "en";
-  segment.start = static_cast<std::uint32_t>(spec.paragraphStart);
-  segment.end = static_cast<std::uint32_t>(spec.paragraphStart + units.size());
+  segment.start = static_cast<std::uint32_t>(runSpec.paragraphStart);
+  segment.end = static_cast<std::uint32_t>(runSpec.paragraphStart + units.size());
   for (std::size_t at = 0; at < units.size();) {
     const auto decoded = model::unicode::codePointAt(units, at);
     segment.cps.push_back(decoded.cp);
-    segment.clusters.push_back(static_cast<std::uint32_t>(spec.paragraphStart + at));
+    segment.clusters.push_back(static_cast<std::uint32_t>(runSpec.paragraphStart + at));
     at += decoded.length;
   }
   const auto glyphs =
       typeset::shapeSegment(*testFonts().registry, segment, segment.cps, segment.clusters,
                             typeset::AtParagraphStart::Yes, typeset::AtParagraphEnd::Yes);
   typeset::GlyphRun run;
-  run.fontId = spec.fontId;
-  run.fontSize = spec.size;
-  run.text = spec.text;
+  run.fontId = runSpec.fontId;
+  run.fontSize = runSpec.size;
+  run.text = runSpec.text;
   run.start = segment.start;
   run.end = segment.end;
-  double pen = spec.x;
+  double pen = runSpec.x;
   for (const auto& glyph : glyphs) {
     run.glyphs.push_back(
-        {glyph.gid, pen + glyph.dx, spec.baseline - glyph.dy, glyph.ax, glyph.cluster});
+        {glyph.gid, pen + glyph.dx, runSpec.baseline - glyph.dy, glyph.ax, glyph.cluster});
     pen += glyph.ax;
   }
   return run;

@@ -34,7 +34,7 @@ struct RunSpec {
   std::size_t paragraphStart = 0;  // UTF-16 offset of the text in its paragraph
 };
 // The text shaped left to right with the face's default features.
-typeset::GlyphRun shapedRun(const RunSpec& spec);
+typeset::GlyphRun shapedRun(const RunSpec& runSpec);
 
 // One line holding the runs, placed from their glyphs.
 typeset::LineLayout lineOf(std::vector<typeset::GlyphRun> runs);

@@ -69,13 +69,13 @@ void drawText(ContentStream& out, const typeset::HbFontRegistry& registry, Embed
 
 // A 2 × 2 picture: opaque red, half-transparent red, opaque blue, clear.
 std::vector<std::uint8_t> quadrantPng() {
-  testing::PngSpec spec;
-  spec.width = 2;
-  spec.height = 2;
-  spec.colorType = 6;
-  spec.scanlines = {0, 255, 0, 0,   255, 255, 0, 0, 128,  // row 0
-                    0, 0,   0, 255, 255, 0,   0, 0, 0};   // row 1
-  return testing::buildPng(spec);
+  testing::PngSpec pngSpec;
+  pngSpec.width = 2;
+  pngSpec.height = 2;
+  pngSpec.colorType = 6;
+  pngSpec.scanlines = {0, 255, 0, 0,   255, 255, 0, 0, 128,  // row 0
+                       0, 0,   0, 255, 255, 0,   0, 0, 0};   // row 1
+  return testing::buildPng(pngSpec);
 }
 
 std::vector<fs::path> suitePngs() {

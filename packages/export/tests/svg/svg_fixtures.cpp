@@ -61,14 +61,14 @@ typeset::DocumentLayout lineLayout(const SvgFonts& fonts, const std::string& fra
   line.baseline = baseline;
   line.ascent = size * 0.8;
   line.descent = size * 0.2;
-  for (const RunSpec& spec : runs) {
+  for (const RunSpec& runSpec : runs) {
     typeset::GlyphRun run;
     run.fontId = fonts.sans;
     run.fontSize = size;
-    run.color = model::parseJson(spec.color);
-    run.text = spec.text;
-    double x = spec.x;
-    for (const char c : spec.text) {
+    run.color = model::parseJson(runSpec.color);
+    run.text = runSpec.text;
+    double x = runSpec.x;
+    for (const char c : runSpec.text) {
       const std::uint32_t glyph = fonts.registry->glyphFor(fonts.sans, static_cast<char32_t>(c));
       const double advance = hb_font_get_glyph_h_advance(face.hbFont.get(), glyph) * scale;
       run.glyphs.push_back({glyph, x, baseline, advance, -1});

@@ -230,8 +230,8 @@ void BodyReader::readParagraph(const MarkupNode& paragraph) {
     const bool bullet = !level || level->format == "bullet";
     styleId = bullet ? "ps_bullet" : "ps_number";
     if (!bullet) {
-      model::Value spec = numberedListSpec(*level);
-      if (!spec.isNull()) props = props.with("list", std::move(spec));
+      model::Value listRecord = numberedListSpec(*level);
+      if (!listRecord.isNull()) props = props.with("list", std::move(listRecord));
     }
     if (list.level > 0)
       props = props.with("indentStart", LIST_INDENT_STEP * static_cast<double>(list.level + 1));

@@ -1,4 +1,4 @@
-// The CommonMark specification's examples, cmark's benchmark samples and
+// CommonMark's own examples, cmark's benchmark samples and
 // pandoc's Markdown tests: every one converts, and a few well-known ones
 // give what a reader expects.
 
@@ -23,18 +23,18 @@ std::string readFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-// The examples of the CommonMark spec: the Markdown between a line of 32
+// CommonMark's examples: the Markdown between a line of 32
 // backticks followed by "example" and a line holding ".".
 std::vector<std::string> commonMarkExamples() {
-  const std::string spec = readFile(CORPUS / "commonmark" / "spec.txt");
+  const std::string text = readFile(CORPUS / "commonmark" / "spec.txt");
   const std::string fence = std::string(32, '`') + " example\n";
   std::vector<std::string> examples;
   std::size_t at = 0;
-  while ((at = spec.find(fence, at)) != std::string::npos) {
+  while ((at = text.find(fence, at)) != std::string::npos) {
     at += fence.size();
-    const std::size_t dot = spec.find("\n.\n", at - 1);
+    const std::size_t dot = text.find("\n.\n", at - 1);
     if (dot == std::string::npos) break;
-    std::string markdown = spec.substr(at, dot + 1 - at);
+    std::string markdown = text.substr(at, dot + 1 - at);
     for (std::size_t arrow; (arrow = markdown.find("\u2192")) != std::string::npos;)
       markdown.replace(arrow, 3, "\t");
     examples.push_back(markdown);

@@ -4,7 +4,7 @@
 // suppression of the web view's own handling of dropped files.
 
 import type { CommandState, EditorCore, EditorState } from "../core/core_api.js";
-import { MenuSync, recentSubmenu, toMenuSpec, type MenuEntry, type TopMenu } from "../platform/menu_spec.js";
+import { MenuSync, recentSubmenu, toMenuSpec, type MenuEntry, type TopMenu } from "../platform/menu_description.js";
 import type { Platform } from "../platform/platform.js";
 import type { AppRecord, ShellStore } from "./app_record.js";
 import type { FileFlows } from "./file_flows.js";

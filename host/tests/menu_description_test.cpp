@@ -1,4 +1,4 @@
-#include "lib/menu_spec.h"
+#include "lib/menu_description.h"
 
 #include <gtest/gtest.h>
 

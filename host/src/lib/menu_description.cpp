@@ -1,4 +1,4 @@
-#include "lib/menu_spec.h"
+#include "lib/menu_description.h"
 
 #include <algorithm>
 #include <cctype>
@@ -59,12 +59,12 @@ std::optional<MenuSpec::Predefined> predefinedFromName(const std::string& name) 
 }
 
 MenuSpec item(const char* id, const char* label, const char* accelerator = nullptr) {
-  MenuSpec spec;
-  spec.type = MenuSpec::Type::Item;
-  spec.id = id;
-  spec.label = label;
-  if (accelerator) spec.accelerator = accelerator;
-  return spec;
+  MenuSpec menuSpec;
+  menuSpec.type = MenuSpec::Type::Item;
+  menuSpec.id = id;
+  menuSpec.label = label;
+  if (accelerator) menuSpec.accelerator = accelerator;
+  return menuSpec;
 }
 
 MenuSpec separator() {
@@ -72,18 +72,18 @@ MenuSpec separator() {
 }
 
 MenuSpec predefined(MenuSpec::Predefined which) {
-  MenuSpec spec;
-  spec.type = MenuSpec::Type::Predefined;
-  spec.which = which;
-  return spec;
+  MenuSpec menuSpec;
+  menuSpec.type = MenuSpec::Type::Predefined;
+  menuSpec.which = which;
+  return menuSpec;
 }
 
 MenuSpec submenu(const char* label, std::vector<MenuSpec> items) {
-  MenuSpec spec;
-  spec.type = MenuSpec::Type::Submenu;
-  spec.label = label;
-  spec.items = std::move(items);
-  return spec;
+  MenuSpec menuSpec;
+  menuSpec.type = MenuSpec::Type::Submenu;
+  menuSpec.label = label;
+  menuSpec.items = std::move(items);
+  return menuSpec;
 }
 
 // Keys written as themselves in an accelerator, by the toolkit's key name.
@@ -140,9 +140,9 @@ std::optional<std::string> keyName(const std::string& key) {
 }
 
 void validateTree(const std::vector<MenuSpec>& menus) {
-  for (const MenuSpec& spec : menus) {
-    if (spec.accelerator) parseAccelerator(*spec.accelerator);
-    validateTree(spec.items);
+  for (const MenuSpec& menuSpec : menus) {
+    if (menuSpec.accelerator) parseAccelerator(*menuSpec.accelerator);
+    validateTree(menuSpec.items);
   }
 }
 
@@ -153,33 +153,33 @@ MenuSpec parseMenuSpec(const json& node) {
     throw MenuSpecError("invalid type: " + typeName(node) + ", expected a menu item");
   }
   std::string type = requireField(node, "type", "string").get<std::string>();
-  MenuSpec spec;
+  MenuSpec menuSpec;
   if (type == "item" || type == "check") {
-    spec.type = type == "item" ? MenuSpec::Type::Item : MenuSpec::Type::Check;
-    spec.id = requireField(node, "id", "string").get<std::string>();
-    spec.label = requireField(node, "label", "string").get<std::string>();
-    spec.accelerator = optionalString(node, "accelerator");
-    spec.enabled = optionalBool(node, "enabled").value_or(true);
-    if (spec.type == MenuSpec::Type::Check) {
-      spec.checked = requireField(node, "checked", "boolean").get<bool>();
+    menuSpec.type = type == "item" ? MenuSpec::Type::Item : MenuSpec::Type::Check;
+    menuSpec.id = requireField(node, "id", "string").get<std::string>();
+    menuSpec.label = requireField(node, "label", "string").get<std::string>();
+    menuSpec.accelerator = optionalString(node, "accelerator");
+    menuSpec.enabled = optionalBool(node, "enabled").value_or(true);
+    if (menuSpec.type == MenuSpec::Type::Check) {
+      menuSpec.checked = requireField(node, "checked", "boolean").get<bool>();
     }
   } else if (type == "separator") {
-    spec.type = MenuSpec::Type::Separator;
+    menuSpec.type = MenuSpec::Type::Separator;
   } else if (type == "predefined") {
     auto which = predefinedFromName(requireField(node, "which", "string").get<std::string>());
-    spec.type = which ? MenuSpec::Type::Predefined : MenuSpec::Type::Separator;
-    if (which) spec.which = *which;
+    menuSpec.type = which ? MenuSpec::Type::Predefined : MenuSpec::Type::Separator;
+    if (which) menuSpec.which = *which;
   } else if (type == "submenu") {
-    spec.type = MenuSpec::Type::Submenu;
-    spec.label = requireField(node, "label", "string").get<std::string>();
-    spec.items = parseMenuSpecs(requireField(node, "items", "array"));
-    spec.enabled = optionalBool(node, "enabled").value_or(true);
+    menuSpec.type = MenuSpec::Type::Submenu;
+    menuSpec.label = requireField(node, "label", "string").get<std::string>();
+    menuSpec.items = parseMenuSpecs(requireField(node, "items", "array"));
+    menuSpec.enabled = optionalBool(node, "enabled").value_or(true);
   } else {
     throw MenuSpecError("unknown variant `" + type +
                         "`, expected one of `item`, `check`, `separator`, `predefined`, "
                         "`submenu`");
   }
-  return spec;
+  return menuSpec;
 }
 
 std::vector<MenuSpec> parseMenuSpecs(const json& list) {

@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { mock, test } from "node:test";
-import { acceleratorFor, MenuSync, recentSubmenu, toMenuSpec } from "../../shell/src/platform/menu_spec.js";
+import { acceleratorFor, MenuSync, recentSubmenu, toMenuSpec } from "../../shell/src/platform/menu_description.js";
 import type { MenuSpec } from "../../shell/src/platform/platform.js";
 
 test("shortcuts become accelerators", () => {
@@ -26,7 +26,7 @@ test("the menu model converts to MenuSpec with predefined clipboard items and to
     kind: "command" as const,
     command: { id, label, shortcut, enabled: true, checked },
   });
-  const spec = toMenuSpec([
+  const menuSpec = toMenuSpec([
     {
       label: "Edit",
       items: [
@@ -39,7 +39,7 @@ test("the menu model converts to MenuSpec with predefined clipboard items and to
       ],
     },
   ]);
-  assert.deepEqual(spec, [
+  assert.deepEqual(menuSpec, [
     {
       type: "submenu",
       label: "Edit",
