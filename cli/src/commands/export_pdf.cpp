@@ -19,6 +19,7 @@
 #include "brisle/typeset/layout/typeset_engine.h"
 #include "command_registry.h"
 #include "file_io.h"
+#include "publication_output.h"
 
 namespace brisle::cli {
 
@@ -145,22 +146,6 @@ bool parseMarks(const std::string& text, std::optional<exporter::PdfMarks>& mark
   return true;
 }
 
-// Fonts embedded in the publication join the built-in ones, so that text
-// set in them is embedded as it was laid out.
-void registerFonts(typeset::HbFontRegistry& fonts, const model::LoadResult& loaded) {
-  typeset::loadBundledFonts(fonts, typeset::directoryFontLoader(typeset::bundledFontsDir()));
-  for (const model::Member& asset : loaded.doc["assets"].members()) {
-    if (asset.value["kind"].asStringView() != "font") continue;
-    const model::SharedBytes bytes = loaded.assets.get(asset.key);
-    if (!bytes) continue;
-    try {
-      fonts.registerFont(*bytes);
-    } catch (const typeset::FontError&) {
-      // A damaged font asset leaves its text to the substitutes.
-    }
-  }
-}
-
 }  // namespace
 
 bool exportsPdf(const std::vector<std::string>& args) {
@@ -253,7 +238,7 @@ int runExportPdf(CommandContext& context) {
     pdf.onWarning = [&warnings](const std::string& warning) { warnings.push_back(warning); };
 
     typeset::HbFontRegistry fonts;
-    registerFonts(fonts, loaded);
+    registerPublicationFonts(fonts, loaded.doc, loaded.assets);
     typeset::TypesetEngine engine(fonts);
     engine.prepare(loaded.doc);
     const typeset::DocumentLayout layout = engine.layout(loaded.doc);

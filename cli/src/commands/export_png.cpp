@@ -15,6 +15,7 @@
 #include "brisle/typeset/layout/typeset_engine.h"
 #include "command_registry.h"
 #include "file_io.h"
+#include "publication_output.h"
 
 namespace brisle::cli {
 
@@ -65,22 +66,6 @@ bool parseNumber(const std::string& text, double& value) {
   return !text.empty() && end && *end == '\0' && errno == 0;
 }
 
-// Fonts embedded in the publication join the built-in ones, so that text
-// set in them draws as it was laid out.
-void registerFonts(typeset::HbFontRegistry& fonts, const model::LoadResult& loaded) {
-  typeset::loadBundledFonts(fonts, typeset::directoryFontLoader(typeset::bundledFontsDir()));
-  for (const model::Member& asset : loaded.doc["assets"].members()) {
-    if (asset.value["kind"].asStringView() != "font") continue;
-    model::SharedBytes bytes = loaded.assets.get(asset.key);
-    if (!bytes) continue;
-    try {
-      fonts.registerFont(*bytes);
-    } catch (const typeset::FontError&) {
-      // A damaged font asset leaves its text to the substitutes.
-    }
-  }
-}
-
 int runExport(CommandContext& context) {
   if (exportsPdf(context.args)) return runExportPdf(context);
   if (exportsSvg(context.args)) return runExportSvg(context);
@@ -123,7 +108,7 @@ int runExport(CommandContext& context) {
       return EXIT_FAILURE_STATUS;
     }
     typeset::HbFontRegistry fonts;
-    registerFonts(fonts, loaded);
+    registerPublicationFonts(fonts, loaded.doc, loaded.assets);
     typeset::TypesetEngine engine(fonts);
     engine.prepare(loaded.doc);
     const typeset::DocumentLayout layout = engine.layout(loaded.doc);

@@ -16,6 +16,7 @@
 #include "brisle/typeset/layout/typeset_engine.h"
 #include "command_registry.h"
 #include "file_io.h"
+#include "publication_output.h"
 
 namespace brisle::cli {
 
@@ -54,22 +55,6 @@ bool parsePageNumber(const std::string& text, long& value) {
   errno = 0;
   value = std::strtol(text.c_str(), nullptr, 10);
   return errno == 0 && value >= 1;
-}
-
-// Fonts embedded in the publication join the built-in ones, so that text
-// set in them is outlined as it was laid out.
-void registerFonts(typeset::HbFontRegistry& fonts, const model::LoadResult& loaded) {
-  typeset::loadBundledFonts(fonts, typeset::directoryFontLoader(typeset::bundledFontsDir()));
-  for (const model::Member& asset : loaded.doc["assets"].members()) {
-    if (asset.value["kind"].asStringView() != "font") continue;
-    const model::SharedBytes bytes = loaded.assets.get(asset.key);
-    if (!bytes) continue;
-    try {
-      fonts.registerFont(*bytes);
-    } catch (const typeset::FontError&) {
-      // A damaged font asset leaves its text to the substitutes.
-    }
-  }
 }
 
 }  // namespace
@@ -120,7 +105,7 @@ int runExportSvg(CommandContext& context) {
       return EXIT_FAILURE_STATUS;
     }
     typeset::HbFontRegistry fonts;
-    registerFonts(fonts, loaded);
+    registerPublicationFonts(fonts, loaded.doc, loaded.assets);
     typeset::TypesetEngine engine(fonts);
     engine.prepare(loaded.doc);
     const typeset::DocumentLayout layout = engine.layout(loaded.doc);
