@@ -33,6 +33,9 @@ namespace brisle::import {
 // The only version this reader knows: Publisher 2002 and later.
 inline constexpr std::string_view PUB_VERSION_2002 = "2002+";
 
+// All lengths in the file are EMU.
+inline constexpr double EMU_PER_POINT = 12700;
+
 inline constexpr std::size_t CONTENTS_MIN_LENGTH = 30;
 inline constexpr std::size_t CONTENTS_MAX_CHUNKS = 200000;
 inline constexpr std::size_t CONTENTS_MAX_BLOCKS = 500000;

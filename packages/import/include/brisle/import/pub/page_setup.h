@@ -13,7 +13,6 @@
 
 namespace brisle::import {
 
-inline constexpr double EMU_PER_POINT = 12700;
 // A4, assumed when the file names no page size.
 inline constexpr std::uint32_t A4_WIDTH_EMU = 7560000;
 inline constexpr std::uint32_t A4_HEIGHT_EMU = 10692000;

@@ -37,8 +37,6 @@
 
 namespace brisle::import {
 
-inline constexpr double EMU_PER_POINT = 12700;
-
 // An RGB colour 0..1; a colour-scheme colour keeps its slot beside the
 // fallback RGB so that the mapper can refer to the scheme's swatch.
 struct PubColor {
