@@ -4,4 +4,5 @@ list(APPEND PACKAGE_SOURCES
   src/pub/document_properties.cpp
   src/pub/page_setup.cpp
   src/pub/pub_blocks.cpp
-  src/pub/pub_file.cpp)
+  src/pub/pub_file.cpp
+  src/pub/pub_model.cpp)

@@ -6,4 +6,5 @@ brisle_test(import_pub_tests
     tests/pub/pub_blocks_test.cpp
     tests/pub/pub_corpus_test.cpp
     tests/pub/pub_file_test.cpp
+    tests/pub/pub_model_test.cpp
   DEPS brisle::import)

@@ -77,7 +77,9 @@ struct PubModel {
   std::vector<std::string> embeddedFonts;  // always empty: embedded fonts are reported
   std::vector<PubModelMaster> masters;
   std::vector<PubModelPage> pages;
-  std::map<std::uint32_t, PubStory> stories;  // by Publisher story id
+  // By Publisher story id. A scheme text colour is {space: "scheme", slot,
+  // fallback: {r, g, b}} with the palette slot and its RGB (0..1).
+  std::map<std::uint32_t, PubStory> stories;
   model::Value paragraphStyles = model::Value::object();
   model::Value charStyles = model::Value::object();
   std::optional<std::string> defaultParagraphStyleId;
