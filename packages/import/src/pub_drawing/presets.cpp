@@ -1,5 +1,7 @@
 #include "pub_drawing/presets.h"
 
+#include "pub_drawing/presets_outline.h"
+
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -130,6 +132,7 @@ const TypeName TYPES[] = {
     {11, "PLUS"},
     {12, "STAR"},
     {13, "RIGHT_ARROW"},
+    {14, "RIGHT_ARROW"},
     {15, "HOME_PLATE"},
     {23, "DONUT"},
     {55, "CHEVRON"},
@@ -139,6 +142,9 @@ const TypeName TYPES[] = {
     {68, "UP_ARROW"},
     {109, "FLOWCHART_PROCESS"},
     {110, "DIAMOND"},
+    {41, "CALLOUT_1"},
+    {42, "CALLOUT_2"},
+    {43, "CALLOUT_3"},
     {44, "CALLOUT_1"},
     {45, "CALLOUT_2"},
     {46, "CALLOUT_3"},
@@ -222,6 +228,14 @@ const Preset* presetFor(std::uint16_t shapeType) {
     for (const TypeName& entry : TYPES) {
       const auto found = byName.find(entry.name);
       if (found != byName.end()) byType.emplace(entry.type, found->second);
+    }
+    std::vector<PresetEntry> outlines;
+    addBasicOutlines(outlines);
+    addArrowOutlines(outlines);
+    addFlowchartOutlines(outlines);
+    for (const PresetEntry& entry : outlines) {
+      for (const std::uint16_t type : entry.types)
+        byType.emplace(type, entry.preset);
     }
     return byType;
   }();

@@ -188,7 +188,8 @@ TEST(EscherShapes, StrokeLessTwinOfAFillLessOutlineIsDrawnOnce) {
 
 TEST(EscherShapes, EveryPresetOutlineStaysInsideItsBox) {
   // Line callouts draw their leader outside the box on purpose.
-  const std::set<std::uint16_t> leaders = {44, 45, 46, 47, 48, 49, 50, 51, 52, 178, 179, 180, 181};
+  const std::set<std::uint16_t> leaders = {41, 42, 43, 44, 45,  46,  47,  48,
+                                           49, 50, 51, 52, 178, 179, 180, 181};
   std::size_t presets = 0;
   for (std::uint16_t type = 1; type <= 202; ++type) {
     DrawingShape shape;
@@ -214,7 +215,8 @@ TEST(EscherShapes, EveryPresetOutlineStaysInsideItsBox) {
 
 TEST(EscherShapes, UnknownPresetIsARectangleAndReported) {
   Built built;
-  const auto shapes = buildOne(built, drawingStream({shapeContainer(57, 5, {})}), 5);
+  // A type past the preset set.
+  const auto shapes = buildOne(built, drawingStream({shapeContainer(203, 5, {})}), 5);
   ASSERT_EQ(shapes.size(), 1u);
   EXPECT_EQ(shapes[0].geometry.kind, "rect");
   EXPECT_TRUE(built.report.has("shape.geometry.unknown"));
