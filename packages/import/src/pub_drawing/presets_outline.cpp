@@ -20,7 +20,7 @@ Outline::Outline(std::string name, std::vector<double> adjust, std::uint32_t mas
 
 Arg Outline::op(int code, Arg a, Arg b, Arg c) {
   const std::int32_t word =
-      code | (a.special ? 0x2000 : 0) | (b.special ? 0x4000 : 0) | (c.special ? 0x8000 : 0);
+      code | (a.symbolic ? 0x2000 : 0) | (b.symbolic ? 0x4000 : 0) | (c.symbolic ? 0x8000 : 0);
   preset_.formulas.push_back({word, operandWord(a), operandWord(b), operandWord(c)});
   return {static_cast<double>(1024 + preset_.formulas.size() - 1), true};
 }
@@ -28,7 +28,7 @@ Arg Outline::op(int code, Arg a, Arg b, Arg c) {
 std::pair<Arg, Arg> Outline::place(Arg x, Arg y) {
   if (orientation_.transpose) std::swap(x, y);
   const auto flip = [&](Arg v) {
-    if (!v.special) return k(SIZE - v.value);
+    if (!v.symbolic) return k(SIZE - v.value);
     return minus(k(SIZE), v);
   };
   if (orientation_.mirrorX) x = flip(x);
@@ -40,7 +40,7 @@ std::pair<Arg, Arg> Outline::place(Arg x, Arg y) {
 // it about 45°, mirroring about the vertical or horizontal.
 Arg Outline::turn(Arg angle) {
   const auto map = [&](double base, double sign, Arg a) {
-    if (!a.special) return k(base + sign * a.value);
+    if (!a.symbolic) return k(base + sign * a.value);
     return sign > 0 ? sum(k(base), a) : minus(k(base), a);
   };
   if (orientation_.transpose) angle = map(90, -1, angle);
@@ -50,7 +50,7 @@ Arg Outline::turn(Arg angle) {
 }
 
 PresetValue Outline::vertexValue(Arg a) {
-  if (!a.special) return {false, a.value};
+  if (!a.symbolic) return {false, a.value};
   if (a.value >= 1024) return {true, a.value - 1024};
   // Adjust slots and sizes reach a vertex through a formula of their own.
   const Arg f = sum(a, k(0));
@@ -95,7 +95,7 @@ void Outline::arc(Arg cx, Arg cy, Arg rx, Arg ry, Arg start, Arg end, bool conne
   // Drawing on from a closed sub-path would line from its start point.
   connect = connect && open_;
   open_ = true;
-  if (start.special || end.special || start.value == end.value) {
+  if (start.symbolic || end.symbolic || start.value == end.value) {
     ellipseSegment(cx, cy, rx, ry, start, end, connect);
     return;
   }

@@ -20,10 +20,10 @@
 namespace brisle::import::escher {
 
 // A formula operand or vertex coordinate: a constant, or one of the
-// engine's special values (an adjust slot, a formula result, the size).
+// values the engine names: an adjust slot, a formula result, the size.
 struct Arg {
   double value = 0;
-  bool special = false;
+  bool symbolic = false;
 };
 
 constexpr Arg k(double v) {
