@@ -119,20 +119,29 @@ Preset constantPolygon(const char* name, std::initializer_list<double> xy) {
   return o.finish();
 }
 
-// A shaft that turns a rounded corner from upwards to the right.
+// A shaft that turns a rounded corner from upwards to the right: adjust 1
+// is where the head starts, adjust 2 the shaft's distance from the top.
 Preset bentArrow() {
-  Outline o("BENT_ARROW", {});
+  Outline o("BENT_ARROW", {15100, 2900});
+  const Arg top = o.pinned(2, 0, 5400);
+  const Arg halfWidth = o.minus(k(5400), top);
+  const Arg shaftWidth = o.sum(halfWidth, halfWidth);
+  const Arg inner = halfWidth;
+  const Arg outer = o.sum(inner, shaftWidth);
+  const Arg centreY = o.sum(top, outer);
+  const Arg base = o.max(o.pinned(1, 0, SIZE), outer);
+  const Arg bottom = o.minus(k(HALF), top);
   o.move(k(0), k(SIZE));
-  o.line(k(0), k(HALF));
-  o.arc(k(8100), k(HALF), k(8100), k(8100), k(180), k(270));
-  o.line(k(16200), k(2700));
-  o.line(k(16200), k(0));
+  o.line(k(0), centreY);
+  o.arc(outer, centreY, outer, outer, k(180), k(270));
+  o.line(base, top);
+  o.line(base, k(0));
   o.line(k(SIZE), k(5400));
-  o.line(k(16200), k(HALF));
-  o.line(k(16200), k(8100));
-  o.line(k(8100), k(8100));
-  o.arc(k(8100), k(HALF), k(2700), k(2700), k(270), k(180));
-  o.line(k(5400), k(SIZE));
+  o.line(base, k(HALF));
+  o.line(base, bottom);
+  o.line(outer, bottom);
+  o.arc(outer, centreY, inner, inner, k(270), k(180));
+  o.line(shaftWidth, k(SIZE));
   o.close();
   return o.finish();
 }
@@ -173,21 +182,21 @@ Preset curvedArrow(const char* name, Orientation orientation) {
   return o.finish();
 }
 
-// A ring segment from adjust 1 to adjust 2 (16.16 degrees, clockwise)
-// ending in a head; adjust 3 sets the ring's width.
+// A band round the centre from adjust 1 to adjust 2 (16.16 degrees,
+// clockwise) ending in a head; adjust 3 is the band's inner radius, and the
+// head reaches as far beyond the band on either side as the band is wide.
 Preset circularArrow() {
   Outline o("CIRCULAR_ARROW", {180.0 * 65536, 0, 5500}, 0x3);
   const Arg start = Outline::adjust(1);
   const Arg delta = o.minus(Outline::adjust(2), start);
-  const Arg sweep = o.clamp(o.ifPositive(delta, delta, o.sum(delta, k(360))), 1, 330);
+  const Arg sweep = o.clamp(o.ifPositive(delta, delta, o.sum(delta, k(360))), 1, 300);
   const Arg end = o.sum(start, sweep);
-  const Arg width = o.minus(k(HALF), o.pinned(3, 3600, 9000));
-  const Arg wing = o.prod(width, k(1), k(2));
-  const Arg outer = o.minus(k(HALF), wing);
-  const Arg inner = o.minus(outer, width);
-  const Arg middle = o.minus(outer, wing);
-  const Arg tipAngle = o.sum(end, o.atan2Deg(middle, width));
-  const Arg headInner = o.minus(inner, wing);
+  const Arg inner = o.pinned(3, 3600, 10000);
+  const Arg width = o.prod(o.minus(k(HALF), inner), k(1), k(2));
+  const Arg outer = o.minus(k(HALF), width);
+  const Arg middle = o.mid(outer, inner);
+  const Arg tipAngle = o.sum(end, o.atan2Deg(middle, o.prod(width, k(3), k(2))));
+  const Arg headInner = o.minus(inner, width);
   const auto at = [&](Arg radius, Arg angle) {
     return std::pair{o.sum(k(HALF), o.cosOf(radius, angle)),
                      o.sum(k(HALF), o.sinOf(radius, angle))};

@@ -310,19 +310,40 @@ Preset heart() {
 
 // A banner: the front panel between adjust 1 and its mirror, the ends
 // behind it lowered by adjust 2 with a notch cut into them; `up` turns it
-// upside down.
-Preset ribbon(const char* name, bool up) {
-  Outline o(name, {5400, 2700});
+// upside down, which measures adjust 2 and 3 from the bottom. The curved
+// kinds arch the panel's edges by
+// 21,600 − adjust 3.
+Preset ribbon(const char* name, std::vector<double> adjust, bool up, bool curved) {
+  Outline o(name, std::move(adjust));
   if (up) o.orient({false, false, true});
   const Arg a = o.pinned(1, 2700, 8100);
   const Arg b = o.minus(k(SIZE), a);
-  const Arg drop = o.pinned(2, 0, 8100);
+  const auto fromTop = [&](int slot) {
+    return up ? o.minus(k(SIZE), Outline::adjust(slot)) : Outline::adjust(slot);
+  };
+  const Arg drop = o.clamp(fromTop(2), 0, 8100);
   const Arg panelBottom = o.minus(k(SIZE), drop);
   const Arg notch = o.prod(a, k(1), k(2));
   const Arg middle = o.mid(drop, k(SIZE));
   const Arg fold = o.sum(a, o.prod(a, k(1), k(2)));
   const Arg foldRight = o.minus(k(SIZE), o.prod(a, k(3), k(2)));
-  o.polygon({{a, k(0)}, {b, k(0)}, {b, panelBottom}, {a, panelBottom}});
+  const Arg sag = curved ? o.minus(k(SIZE), o.clamp(fromTop(3), 16200, SIZE)) : k(0);
+  const Arg third = o.prod(o.minus(b, a), k(1), k(3));
+  // The curved panel arches up between its corners, away from the folds.
+  o.move(a, sag);
+  if (curved) {
+    o.curve(o.sum(a, third), k(0), o.minus(b, third), k(0), b, sag);
+  } else {
+    o.line(b, k(0));
+  }
+  o.line(b, panelBottom);
+  if (curved) {
+    const Arg high = o.minus(panelBottom, sag);
+    o.curve(o.minus(b, third), high, o.sum(a, third), high, a, panelBottom);
+  } else {
+    o.line(a, panelBottom);
+  }
+  o.close();
   o.polygon({{k(0), drop}, {a, drop}, {a, k(SIZE)}, {k(0), k(SIZE)}, {notch, middle}});
   o.polygon({{b, drop},
              {k(SIZE), drop},
@@ -331,6 +352,70 @@ Preset ribbon(const char* name, bool up) {
              {b, k(SIZE)}});
   o.polygon({{a, panelBottom}, {fold, panelBottom}, {a, k(SIZE)}});
   o.polygon({{b, panelBottom}, {b, k(SIZE)}, {foldRight, panelBottom}});
+  return o.finish();
+}
+
+// A cloud of bumps round an ellipse, with bubbles growing from the tail
+// point (adjust 1 and 2) towards it.
+Preset cloudCallout() {
+  Outline o("CLOUD_CALLOUT", {1350, 25920});
+  constexpr int BUMPS = 10;
+  const double step = 360.0 / BUMPS;
+  const auto at = [](double rx, double ry, double degrees) {
+    const double t = degrees * std::numbers::pi / 180;
+    return std::pair{k(std::round(HALF + rx * std::cos(t))),
+                     k(std::round(HALF + ry * std::sin(t)))};
+  };
+  for (int i = 0; i < BUMPS; ++i) {
+    const double from = -82 + step * i;
+    const auto [x0, y0] = at(8400, 7800, from);
+    const auto [c1x, c1y] = at(10584, 10584, from + 6);
+    const auto [c2x, c2y] = at(10584, 10584, from + step - 6);
+    const auto [x1, y1] = at(8400, 7800, from + step);
+    if (i == 0) o.move(x0, y0);
+    o.curve(c1x, c1y, c2x, c2y, x1, y1);
+  }
+  o.close();
+  const Arg tx = Outline::adjust(1);
+  const Arg ty = Outline::adjust(2);
+  const double bubbles[][2] = {{0, 600}, {100, 1000}, {220, 1400}};  // thousandths, radius
+  for (const auto& [share, radius] : bubbles) {
+    const Arg cx = o.sum(tx, o.prod(o.minus(k(HALF), tx), k(share), k(1000)));
+    const Arg cy = o.sum(ty, o.prod(o.minus(k(HALF), ty), k(share), k(1000)));
+    o.arc(cx, cy, k(radius), k(radius), k(0), k(360), false);
+    o.close();
+  }
+  return o.finish();
+}
+
+// A sheet rolled up along its top edge, curling at the right, and along
+// its bottom edge, curling at the left; adjust 1 is the rolls' thickness.
+// Turned, the same outline is the vertical scroll.
+Preset scroll(const char* name, bool vertical) {
+  Outline o(name, {2700});
+  if (vertical) o.orient({true, false, false});
+  const Arg a = o.pinned(1, 0, 5400);
+  const Arg r = o.prod(a, k(1), k(2));
+  const Arg curl = o.prod(a, k(1), k(4));
+  const Arg right = o.minus(k(SIZE), r);
+  const Arg rollEnd = o.minus(k(SIZE), a);
+  o.move(a, k(0));
+  o.line(right, k(0));
+  o.arc(right, r, r, r, k(270), k(450));
+  o.line(a, a);
+  o.arc(a, r, r, r, k(90), k(270));
+  o.close();
+  o.polygon({{r, a}, {right, a}, {right, rollEnd}, {r, rollEnd}});
+  o.move(rollEnd, k(SIZE));
+  o.line(r, k(SIZE));
+  o.arc(r, o.minus(k(SIZE), r), r, r, k(90), k(270));
+  o.line(rollEnd, rollEnd);
+  o.arc(rollEnd, o.minus(k(SIZE), r), r, r, k(270), k(450));
+  o.close();
+  o.arc(a, r, curl, curl, k(0), k(360), false);
+  o.close();
+  o.arc(rollEnd, o.minus(k(SIZE), r), curl, curl, k(0), k(360), false);
+  o.close();
   return o.finish();
 }
 
@@ -362,8 +447,13 @@ void addBasicOutlines(std::vector<PresetEntry>& out) {
   out.push_back({{184}, moon()});
   out.push_back({{95}, blockArc()});
   out.push_back({{74}, heart()});
-  out.push_back({{53}, ribbon("RIBBON", false)});
-  out.push_back({{54}, ribbon("RIBBON_2", true)});
+  out.push_back({{53}, ribbon("RIBBON", {5400, 2700}, false, false)});
+  out.push_back({{54}, ribbon("RIBBON_2", {5400, 18900}, true, false)});
+  out.push_back({{107}, ribbon("ELLIPSE_RIBBON", {5400, 5400, 18900}, false, true)});
+  out.push_back({{108}, ribbon("ELLIPSE_RIBBON_2", {5400, 16200, 2700}, true, true)});
+  out.push_back({{106}, cloudCallout()});
+  out.push_back({{98}, scroll("HORIZONTAL_SCROLL", false)});
+  out.push_back({{97}, scroll("VERTICAL_SCROLL", true)});
   out.push_back({{73}, constantPolygon("LIGHTNING_BOLT", {8472,  0,     12860, 6080,  11050, 6797,
                                                           16577, 12007, 14767, 12877, 21600, 21600,
                                                           10012, 14915, 12222, 13987, 5022,  9705,

@@ -29,11 +29,12 @@ PubGeometry outline(std::uint16_t type,
 }
 
 // Outlines that reach past their box on purpose: line callouts and their
-// leaders, the tails of the callout balloons, connector elbows and the arc,
-// whose angles turn it about a corner of the box.
+// leaders, the tails of the callout balloons, the cloud callout's bubbles,
+// connector elbows and the arc, whose angles turn it about a corner of the
+// box.
 bool leavesItsBox(std::uint16_t type) {
   return (type >= 41 && type <= 52) || (type >= 178 && type <= 181) || (type >= 61 && type <= 63) ||
-         (type >= 33 && type <= 40) || type == 19;
+         (type >= 33 && type <= 40) || type == 19 || type == 106;
 }
 
 TEST(Presets, OutOfRangeAdjustValuesKeepOutlinesInTheirBox) {
