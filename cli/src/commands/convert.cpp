@@ -3,8 +3,10 @@
 // made from the defaults, and the import report says what was dropped or
 // approximated. Placed text that does not fit its frame flows onto new
 // pages by the editor's own autoflow rule, so a converted file looks as it
-// would after "Flow into New Pages". The publication is then written as a
-// .bdtp container, a PDF, or one page as SVG or PNG.
+// would after "Flow into New Pages". A Publisher file's inline pictures are
+// moved to the lines their text was laid out on, as the editor does after
+// opening it. The publication is then written as a .bdtp container, a PDF,
+// or one page as SVG or PNG.
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "brisle/import/document_import.h"
 #include "brisle/import/errors.h"
 #include "brisle/import/frame.h"
+#include "brisle/import/pub/pub_mapping.h"
 #include "brisle/import/report.h"
 #include "brisle/import/session_editor.h"
 #include "brisle/model/autoflow.h"
@@ -102,7 +105,62 @@ struct Converted {
   model::AssetStore assets;
   import::ImportReport report;
   std::optional<std::string> placedItemId;  // what an item import placed
+  std::vector<import::InlineObject> inlineObjects;
 };
+
+// The lines of every story's page frames, as inline placement reads them.
+auto inlineLayoutOf(const typeset::DocumentLayout& layout) -> import::InlineLayout {
+  import::InlineLayout result;
+  for (const auto& [storyId, story] : layout.stories) {
+    std::vector<import::InlineLayoutFrame> frames;
+    for (const std::string& key : story.frameIds) {
+      const typeset::FrameLayout* frame = typeset::getFrameLayout(layout, key);
+      if (frame == nullptr) continue;
+      import::InlineLayoutFrame placed{key, {}};
+      for (const typeset::LineLayout& line : frame->lines) {
+        import::InlineLayoutLine out;
+        out.para = line.para;
+        out.start = line.start;
+        out.end = line.end;
+        out.x = line.x;
+        out.width = line.width;
+        out.top = line.top;
+        out.rtl = line.direction == typeset::Direction::Rtl;
+        for (const typeset::Caret& caret : line.carets)
+          out.carets.emplace_back(caret.offset, caret.x);
+        placed.lines.push_back(std::move(out));
+      }
+      frames.push_back(std::move(placed));
+    }
+    result.emplace(storyId, std::move(frames));
+  }
+  return result;
+}
+
+// Moves the inline objects of a document import and reports the ones whose
+// text did not fit.
+void placeInlineObjects(Converted& converted, typeset::TypesetEngine& engine) {
+  if (converted.inlineObjects.empty()) return;
+  auto placed = import::placeInlineObjects(
+      converted.doc, converted.inlineObjects,
+      [&engine](const model::Value& doc) -> std::optional<import::InlineLayout> {
+        return inlineLayoutOf(engine.layout(doc));
+      });
+  converted.doc = std::move(placed.doc);
+  import::ImportReportBuilder overset;
+  for (const auto& placement : placed.placements) {
+    if (placement.status != "overset") continue;
+    overset.add(import::ReportSeverity::Approx, "text.inline.overset",
+                "A picture inline in text that does not fit its text box was placed at the "
+                "bottom of the story's last text box.",
+                placement.page);
+  }
+  const auto extra = overset.build();
+  if (extra.entries.empty()) return;
+  converted.report.entries.insert(converted.report.entries.end(), extra.entries.begin(),
+                                  extra.entries.end());
+  import::sortReportEntries(converted.report.entries);
+}
 
 // Places an item import into a new publication from the defaults.
 Converted convertItem(const import::ItemImporter& importer, const model::Bytes& bytes,
@@ -179,7 +237,8 @@ int runConvert(CommandContext& context) {
       try {
         import::DocumentImportResult result =
             import::runDocumentImportNow(*document, bytes, fileName);
-        converted = Converted{result.doc, result.assets, result.report};
+        converted =
+            Converted{result.doc, result.assets, result.report, std::nullopt, result.inlineObjects};
       } catch (const import::DocumentImportError& error) {
         context.err << import::documentImportFailureMessage(error, fileName) << "\n";
         return EXIT_FAILURE_STATUS;
@@ -196,6 +255,7 @@ int runConvert(CommandContext& context) {
     registerPublicationFonts(fonts, converted.doc, converted.assets);
     typeset::TypesetEngine engine(fonts);
     engine.prepare(converted.doc);
+    placeInlineObjects(converted, engine);
     if (converted.placedItemId &&
         model::getItem(converted.doc, *converted.placedItemId)["type"].asStringView() == "text") {
       typeset::AutoflowOutcome flowed = typeset::autoflowDocument(
