@@ -11,8 +11,6 @@
 namespace brisle::import::escher {
 namespace {
 
-using Points = std::vector<std::pair<Arg, Arg>>;
-
 // Heads at both ends: adjust `head` is the head length, `shaft` the
 // distance of the shaft from the edge.
 Preset doubleArrow(const char* name, std::vector<double> adjust, bool upright) {
@@ -106,16 +104,6 @@ Preset leftRightUpArrow() {
              {far, shaftBottom},
              {head, shaftBottom},
              {head, k(SIZE)}});
-  return o.finish();
-}
-
-Preset constantPolygon(const char* name, std::initializer_list<double> xy) {
-  Outline o(name, {});
-  Points points;
-  const double* p = xy.begin();
-  for (std::size_t i = 0; i + 1 < xy.size(); i += 2)
-    points.push_back({k(p[i]), k(p[i + 1])});
-  o.polygon(points);
   return o.finish();
 }
 

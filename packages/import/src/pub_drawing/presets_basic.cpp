@@ -13,22 +13,6 @@
 namespace brisle::import::escher {
 namespace {
 
-using Points = std::vector<std::pair<Arg, Arg>>;
-
-Points constantPoints(std::initializer_list<double> xy) {
-  Points points;
-  const double* p = xy.begin();
-  for (std::size_t i = 0; i + 1 < xy.size(); i += 2)
-    points.push_back({k(p[i]), k(p[i + 1])});
-  return points;
-}
-
-Preset constantPolygon(const char* name, std::initializer_list<double> xy) {
-  Outline o(name, {});
-  o.polygon(constantPoints(xy));
-  return o.finish();
-}
-
 // A line of the ellipse's outline: the arc stays put, only the stroke.
 Preset arc() {
   // Angles are 16.16 degrees; the quarter circle about the lower left
@@ -158,15 +142,7 @@ Preset foldedCorner() {
 // A frame with slanted edges: four side faces around the flat top.
 Preset bevel() {
   Outline o("BEVEL", {2700});
-  const Arg a = o.pinned(1, 0, HALF);
-  const Arg b = o.minus(k(SIZE), a);
-  const Arg z = k(0);
-  const Arg s = k(SIZE);
-  o.polygon({{z, z}, {s, z}, {b, a}, {a, a}});
-  o.polygon({{s, z}, {s, s}, {b, b}, {b, a}});
-  o.polygon({{s, s}, {z, s}, {a, b}, {b, b}});
-  o.polygon({{z, s}, {z, z}, {a, a}, {a, b}});
-  o.polygon({{a, a}, {b, a}, {b, b}, {a, b}});
+  bevelFaces(o, o.pinned(1, 0, HALF));
   return o.finish();
 }
 
@@ -419,6 +395,61 @@ Preset scroll(const char* name, bool vertical) {
   return o.finish();
 }
 
+// A rounded box with a tail to the point at adjust 1 and 2, drawn as the
+// rounded callout does: when the point lies outside the box, the side that
+// faces it (by the larger of its distances from the centre) gets a notch
+// in its half nearer the point. The notches of the other sides shrink to
+// a point on their side.
+Preset balloon() {
+  Outline o("BALLOON", {1400, 25920});
+  constexpr double R = 3600;
+  const Arg tx = Outline::adjust(1);
+  const Arg ty = Outline::adjust(2);
+  const Arg dx = o.minus(tx, k(HALF));
+  const Arg dy = o.minus(ty, k(HALF));
+  const Arg outside = o.max(o.max(o.minus(k(0), tx), o.minus(tx, k(SIZE))),
+                            o.max(o.minus(k(0), ty), o.minus(ty, k(SIZE))));
+  const Arg across = o.minus(o.absolute(dx), o.absolute(dy));  // > 0: left or right
+  const auto side = [&](bool horizontal, bool positive) {
+    const Arg direction = horizontal ? dx : dy;
+    const Arg facing =
+        positive ? o.ifPositive(direction, k(1), k(0)) : o.ifPositive(direction, k(0), k(1));
+    const Arg chosen =
+        horizontal ? o.ifPositive(across, facing, k(0)) : o.ifPositive(across, k(0), facing);
+    return o.ifPositive(outside, chosen, k(0));
+  };
+  // The notch's ends along a side, in the half nearer the point.
+  const auto ends = [&](Arg along) {
+    const Arg nearStart = o.minus(k(HALF), along);
+    return std::pair{o.ifPositive(nearStart, k(3590), k(12630)),
+                     o.ifPositive(nearStart, k(8970), k(18010))};
+  };
+  const auto notch = [&](Arg chosen, std::pair<Arg, Arg> from, std::pair<Arg, Arg> to) {
+    o.line(from.first, from.second);
+    o.line(o.ifPositive(chosen, tx, from.first), o.ifPositive(chosen, ty, from.second));
+    o.line(to.first, to.second);
+  };
+  const auto [x0, x1] = ends(tx);
+  const auto [y0, y1] = ends(ty);
+  const Arg z = k(0);
+  const Arg s = k(SIZE);
+  o.move(k(R), z);
+  notch(side(false, false), {x0, z}, {x1, z});
+  o.line(k(SIZE - R), z);
+  o.arc(k(SIZE - R), k(R), k(R), k(R), k(270), k(360));
+  notch(side(true, true), {s, y0}, {s, y1});
+  o.line(s, k(SIZE - R));
+  o.arc(k(SIZE - R), k(SIZE - R), k(R), k(R), k(0), k(90));
+  notch(side(false, true), {x1, s}, {x0, s});
+  o.line(k(R), s);
+  o.arc(k(R), k(SIZE - R), k(R), k(R), k(90), k(180));
+  notch(side(true, false), {z, y1}, {z, y0});
+  o.line(z, k(R));
+  o.arc(k(R), k(R), k(R), k(R), k(180), k(270));
+  o.close();
+  return o.finish();
+}
+
 }  // namespace
 
 void addBasicOutlines(std::vector<PresetEntry>& out) {
@@ -452,6 +483,7 @@ void addBasicOutlines(std::vector<PresetEntry>& out) {
   out.push_back({{107}, ribbon("ELLIPSE_RIBBON", {5400, 5400, 18900}, false, true)});
   out.push_back({{108}, ribbon("ELLIPSE_RIBBON_2", {5400, 16200, 2700}, true, true)});
   out.push_back({{106}, cloudCallout()});
+  out.push_back({{17}, balloon()});
   out.push_back({{98}, scroll("HORIZONTAL_SCROLL", false)});
   out.push_back({{97}, scroll("VERTICAL_SCROLL", true)});
   out.push_back({{73}, constantPolygon("LIGHTNING_BOLT", {8472,  0,     12860, 6080,  11050, 6797,

@@ -9,22 +9,6 @@
 namespace brisle::import::escher {
 namespace {
 
-using Points = std::vector<std::pair<Arg, Arg>>;
-
-Points constantPoints(std::initializer_list<double> xy) {
-  Points points;
-  const double* p = xy.begin();
-  for (std::size_t i = 0; i + 1 < xy.size(); i += 2)
-    points.push_back({k(p[i]), k(p[i + 1])});
-  return points;
-}
-
-Preset constantPolygon(const char* name, std::initializer_list<double> xy) {
-  Outline o(name, {});
-  o.polygon(constantPoints(xy));
-  return o.finish();
-}
-
 // A straight stroke across the outline, drawn without fill.
 void stroke(Outline& o, double x1, double y1, double x2, double y2) {
   o.move(k(x1), k(y1));
@@ -242,15 +226,7 @@ Preset connector(const char* name, std::vector<double> adjust, bool curved) {
 // the face.
 Preset actionButton(const char* name, void (*icon)(Outline&)) {
   Outline o(name, {1400});
-  const Arg a = o.pinned(1, 0, 3600);
-  const Arg b = o.minus(k(SIZE), a);
-  const Arg z = k(0);
-  const Arg s = k(SIZE);
-  o.polygon({{z, z}, {s, z}, {b, a}, {a, a}});
-  o.polygon({{s, z}, {s, s}, {b, b}, {b, a}});
-  o.polygon({{s, s}, {z, s}, {a, b}, {b, b}});
-  o.polygon({{z, s}, {z, z}, {a, a}, {a, b}});
-  o.polygon({{a, a}, {b, a}, {b, b}, {a, b}});
+  bevelFaces(o, o.pinned(1, 0, 3600));
   if (icon != nullptr) icon(o);
   return o.finish();
 }

@@ -135,6 +135,32 @@ void Outline::noStroke() {
   preset_.segments.push_back(0xAB00);
 }
 
+Points constantPoints(std::initializer_list<double> xy) {
+  Points points;
+  const double* p = xy.begin();
+  for (std::size_t i = 0; i + 1 < xy.size(); i += 2)
+    points.push_back({k(p[i]), k(p[i + 1])});
+  return points;
+}
+
+Preset constantPolygon(const char* name, std::initializer_list<double> xy) {
+  Outline o(name, {});
+  o.polygon(constantPoints(xy));
+  return o.finish();
+}
+
+void bevelFaces(Outline& o, Arg inset) {
+  const Arg a = inset;
+  const Arg b = o.minus(k(SIZE), a);
+  const Arg z = k(0);
+  const Arg s = k(SIZE);
+  o.polygon({{z, z}, {s, z}, {b, a}, {a, a}});
+  o.polygon({{s, z}, {s, s}, {b, b}, {b, a}});
+  o.polygon({{s, s}, {z, s}, {a, b}, {b, b}});
+  o.polygon({{z, s}, {z, z}, {a, a}, {a, b}});
+  o.polygon({{a, a}, {b, a}, {b, b}, {a, b}});
+}
+
 Preset Outline::finish() {
   preset_.segments.push_back(0x8000);
   return std::move(preset_);

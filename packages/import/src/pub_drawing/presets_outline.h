@@ -11,6 +11,7 @@
 // the four curved arrows.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,7 @@ class Outline {
   Arg minus(Arg a, Arg b) { return op(0, a, {}, b); }
   Arg prod(Arg a, Arg b, Arg c) { return op(1, a, b, c); }  // a × b / c
   Arg mid(Arg a, Arg b) { return op(2, a, b); }
+  Arg absolute(Arg v) { return op(3, v); }
   Arg min(Arg a, Arg b) { return op(4, a, b); }
   Arg max(Arg a, Arg b) { return op(5, a, b); }
   Arg clamp(Arg v, double lo, double hi) { return min(max(v, k(lo)), k(hi)); }
@@ -93,6 +95,16 @@ class Outline {
   Orientation orientation_;
   bool open_ = false;  // a sub-path is being drawn
 };
+
+using Points = std::vector<std::pair<Arg, Arg>>;
+
+// Points from constant x, y pairs.
+Points constantPoints(std::initializer_list<double> xy);
+// One closed polygon through constant points.
+Preset constantPolygon(const char* name, std::initializer_list<double> xy);
+// The four slanted faces of a frame `inset` wide and the flat face inside,
+// each its own sub-path, meeting without overlap.
+void bevelFaces(Outline& o, Arg inset);
 
 struct PresetEntry {
   std::vector<std::uint16_t> types;

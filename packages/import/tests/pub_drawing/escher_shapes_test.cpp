@@ -187,10 +187,10 @@ TEST(EscherShapes, StrokeLessTwinOfAFillLessOutlineIsDrawnOnce) {
 }
 
 TEST(EscherShapes, EveryPresetOutlineStaysInsideItsBox) {
-  // Line callouts draw their leader, the cloud callout its bubbles, outside
-  // the box on purpose.
-  const std::set<std::uint16_t> leaders = {41, 42, 43, 44,  45,  46,  47,  48, 49,
-                                           50, 51, 52, 106, 178, 179, 180, 181};
+  // Line callouts draw their leader, the balloon its tail and the cloud
+  // callout its bubbles outside the box on purpose.
+  const std::set<std::uint16_t> leaders = {17, 41, 42, 43, 44,  45,  46,  47,  48,
+                                           49, 50, 51, 52, 106, 178, 179, 180, 181};
   std::size_t presets = 0;
   for (std::uint16_t type = 1; type <= 202; ++type) {
     DrawingShape shape;

@@ -29,12 +29,12 @@ PubGeometry outline(std::uint16_t type,
 }
 
 // Outlines that reach past their box on purpose: line callouts and their
-// leaders, the tails of the callout balloons, the cloud callout's bubbles,
+// leaders, the tails of the balloons, the cloud callout's bubbles,
 // connector elbows and the arc, whose angles turn it about a corner of the
 // box.
 bool leavesItsBox(std::uint16_t type) {
   return (type >= 41 && type <= 52) || (type >= 178 && type <= 181) || (type >= 61 && type <= 63) ||
-         (type >= 33 && type <= 40) || type == 19 || type == 106;
+         (type >= 33 && type <= 40) || type == 17 || type == 19 || type == 106;
 }
 
 TEST(Presets, OutOfRangeAdjustValuesKeepOutlinesInTheirBox) {
@@ -89,6 +89,7 @@ TEST(Presets, AdjustValuesMoveTheirPoints) {
     std::uint16_t type;
     std::vector<std::pair<std::uint16_t, std::int32_t>> adjust;
     model::Point point;  // in the 100 × 50 box
+    bool through = true;
   };
   const double x = WIDTH / 21600;
   const double y = HEIGHT / 21600;
@@ -107,11 +108,19 @@ TEST(Presets, AdjustValuesMoveTheirPoints) {
       {"triangle apex pinned to the box", 5, {{327, 30000}}, {WIDTH, 0}},
       {"right arrow shaft pinned to the middle", 13, {{328, 15000}}, {0, 25}},
       {"circular arrow head at the end angle", 99, {}, {WIDTH, 25}},
+      {"balloon tail below", 17, {}, {1400 * x, 25920 * y}},
+      {"balloon notch in the bottom's left half", 17, {}, {8970 * x, HEIGHT}},
+      {"balloon tail to the right", 17, {{327, 30000}, {328, 15000}}, {30000 * x, 15000 * y}},
+      {"balloon notch in the right's lower half",
+       17,
+       {{327, 30000}, {328, 15000}},
+       {WIDTH, 12630 * y}},
+      {"balloon tail inside", 17, {{327, 10000}, {328, 10000}}, {10000 * x, 10000 * y}, false},
   };
   for (const Case& c : cases) {
     const PubGeometry g = outline(c.type, c.adjust);
     ASSERT_EQ(g.kind, "path") << c.what;
-    EXPECT_TRUE(passesThrough(g, c.point)) << c.what;
+    EXPECT_EQ(passesThrough(g, c.point), c.through) << c.what;
   }
 }
 
