@@ -6,8 +6,9 @@
 // preparation adds to shaping: segmentation, bidi levels, hyphenation,
 // itemisation with fallback, and the prefix sums.
 //
-// Every iteration starts cold: nothing prepared is kept, and the hyphenators
-// are registered anew, which empties the hyphenation word cache.
+// Every iteration starts cold: nothing prepared is kept, the hyphenators
+// are registered anew, which empties the hyphenation word cache, and the
+// shaper's word memo is emptied.
 
 #include <benchmark/benchmark.h>
 #include <hb.h>
@@ -26,6 +27,7 @@
 #include "brisle/typeset/hyphenation/hyphenation_loader.h"
 #include "brisle/typeset/hyphenation/pattern_set.h"
 #include "brisle/typeset/shaping/prepared_paragraph.h"
+#include "brisle/typeset/shaping/shaping.h"
 
 namespace {
 
@@ -250,6 +252,7 @@ void BM_PrepareParagraphs(benchmark::State& state) {
     state.PauseTiming();
     if (state.range(0) == FRESH_REGISTRY) registry = builtInRegistry();
     coldHyphenation();
+    clearWordShapes();
     state.ResumeTiming();
     for (const ParagraphInput& input : c.paragraphs)
       segments += prepareParagraph(*registry, input).segments.size();

@@ -96,6 +96,8 @@ std::vector<FaceInfo> HbFontRegistry::registerFont(FontBytes bytes, FaceSource s
     record->hbFace.reset(hb_face_create(blob.get(), unsigned(record->index)));
     record->hbFont.reset(hb_font_create(record->hbFace.get()));
     record->features = layoutFeatures(record->hbFace.get());
+    static std::uint64_t lastSerial = 0;
+    record->serial = ++lastSerial;
 
     const FaceRecord* added = record.get();
     records_.push_back(std::move(record));

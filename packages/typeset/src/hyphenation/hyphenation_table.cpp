@@ -34,7 +34,8 @@ struct HyphenatorEntry {
   // Set for hyphenators made from a pattern set, whose points are then read
   // directly instead of from the marked word; the answer is the same.
   std::shared_ptr<const PatternSet> patterns;
-  std::uint32_t number = 0;  // names the language in the word cache
+  std::size_t minWordLength = MIN_HYPHENATED_WORD_LENGTH;  // of `patterns`
+  std::uint32_t number = 0;                                // names the language in the word cache
 };
 
 // One loadHyphenation() call waiting for its keys.
@@ -47,7 +48,8 @@ struct PendingLoad {
 struct HyphenationState {
   std::map<std::string, HyphenatorEntry, std::less<>> hyphenators;
   WordCache wordCache{WORD_CACHE_CAPACITY};
-  std::vector<std::size_t> offsets;  // reused for every word hyphenated
+  std::vector<std::size_t> offsets;     // reused for every word hyphenated
+  std::vector<std::uint16_t> uncached;  // points of a word too long to cache
   // The last tag hyphenationPoints() resolved, since a paragraph asks for
   // run after run in the same language. Entries are never removed, so the
   // pointer stays valid; null when the tag has no hyphenator.
@@ -60,7 +62,20 @@ struct HyphenationState {
 };
 
 HyphenatorEntry patternEntry(std::shared_ptr<const PatternSet> patterns) {
-  return {makePatternHyphenator(patterns), patterns};
+  return {makePatternHyphenator(patterns), patterns, MIN_HYPHENATED_WORD_LENGTH, 0};
+}
+
+// A hyphenator made by makePatternHyphenator with the hyphenation mark
+// answers from its pattern set directly; any other is called.
+HyphenatorEntry entryFor(Hyphenator hyphenator) {
+  HyphenatorEntry entry;
+  if (const auto* made = hyphenator.target<PatternHyphenator>();
+      made && made->patterns && made->hyphen == HYPHENATION_MARK) {
+    entry.patterns = made->patterns;
+    entry.minWordLength = made->minWordLength;
+  }
+  entry.hyphenator = std::move(hyphenator);
+  return entry;
 }
 
 // Adds a hyphenator under a key that has none yet.
@@ -147,7 +162,7 @@ bool isAllCapitals(std::u16string_view word) {
 void rawOffsets(const HyphenatorEntry& entry, std::u16string_view word,
                 std::vector<std::size_t>& offsets) {
   if (entry.patterns) {
-    entry.patterns->hyphenationOffsets(word, MIN_HYPHENATED_WORD_LENGTH, offsets);
+    entry.patterns->hyphenationOffsets(word, entry.minWordLength, offsets);
     return;
   }
   // Offsets count the word's own units, not the marks inserted before them.
@@ -247,21 +262,28 @@ bool hasHyphenation(std::string_view tag) {
 void registerHyphenator(std::string_view key, Hyphenator hyphenator) {
   HyphenationState& s = state();
   const std::string lowerKey = lowerAscii(key);
+  HyphenatorEntry entry = entryFor(std::move(hyphenator));
   if (auto existing = s.hyphenators.find(lowerKey); existing != s.hyphenators.end()) {
-    existing->second.hyphenator = std::move(hyphenator);
-    existing->second.patterns = nullptr;
+    entry.number = existing->second.number;
+    existing->second = std::move(entry);
     s.wordCache.clear();
     return;
   }
-  addEntry(s, lowerKey, HyphenatorEntry{std::move(hyphenator), nullptr, 0});
+  addEntry(s, lowerKey, std::move(entry));
 }
 
 std::vector<std::size_t> hyphenationPoints(std::u16string_view text, std::size_t from,
                                            std::size_t to, std::string_view tag) {
   std::vector<std::size_t> points;
+  appendHyphenationPoints(text, from, to, tag, points);
+  return points;
+}
+
+void appendHyphenationPoints(std::u16string_view text, std::size_t from, std::size_t to,
+                             std::string_view tag, std::vector<std::size_t>& points) {
   const HyphenatorEntry* entry = entryForTag(tag);
-  if (!entry) return points;
-  std::vector<std::uint16_t> uncached;
+  if (!entry) return;
+  std::vector<std::uint16_t>& uncached = state().uncached;
 
   text = text.substr(0, std::min(to, text.size()));
   for (std::size_t i = std::min(from, text.size()); i < text.size();) {
@@ -281,7 +303,6 @@ std::vector<std::size_t> hyphenationPoints(std::u16string_view text, std::size_t
     for (std::uint16_t offset : wordPoints(*entry, word, uncached))
       points.push_back(start + offset);
   }
-  return points;
 }
 
 std::size_t hyphenationWordCacheSize() {

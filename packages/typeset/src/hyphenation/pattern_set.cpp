@@ -300,22 +300,24 @@ void PatternSet::hyphenationOffsets(std::u16string_view word, std::size_t minWor
   }
 }
 
+std::u16string PatternHyphenator::operator()(std::u16string_view word) const {
+  std::vector<std::size_t> offsets;
+  patterns->hyphenationOffsets(word, minWordLength, offsets);
+  std::u16string marked;
+  marked.reserve(word.size() + offsets.size());
+  std::size_t copied = 0;
+  for (std::size_t offset : offsets) {
+    marked.append(word.substr(copied, offset - copied));
+    marked.push_back(hyphen);
+    copied = offset;
+  }
+  marked.append(word.substr(copied));
+  return marked;
+}
+
 Hyphenator makePatternHyphenator(std::shared_ptr<const PatternSet> patterns, char16_t hyphen,
                                  std::size_t minWordLength) {
-  return [patterns = std::move(patterns), hyphen, minWordLength](std::u16string_view word) {
-    std::vector<std::size_t> offsets;
-    patterns->hyphenationOffsets(word, minWordLength, offsets);
-    std::u16string marked;
-    marked.reserve(word.size() + offsets.size());
-    std::size_t copied = 0;
-    for (std::size_t offset : offsets) {
-      marked.append(word.substr(copied, offset - copied));
-      marked.push_back(hyphen);
-      copied = offset;
-    }
-    marked.append(word.substr(copied));
-    return marked;
-  };
+  return PatternHyphenator{std::move(patterns), hyphen, minWordLength};
 }
 
 }  // namespace brisle::typeset

@@ -267,8 +267,11 @@ std::vector<BreakOpportunity> breakOpportunities(std::u16string_view text, std::
                                                  std::span<const std::size_t> hyphenationPoints) {
   if (text.empty()) return {{0, false, false}};
 
-  std::vector<BreakOpportunity> found;
-  found.reserve(text.size() / 4 + 2);
+  // Scratch lists kept between calls: only the answer is allocated.
+  thread_local std::vector<BreakOpportunity> found;
+  thread_local std::vector<BreakOpportunity> added;
+  thread_local std::vector<std::size_t> dictionary;
+  found.clear();
   pairTableBreaks(text, found);
   for (BreakOpportunity& b : found) {
     const char16_t before = text[b.pos - 1];
@@ -280,36 +283,37 @@ std::vector<BreakOpportunity> breakOpportunities(std::u16string_view text, std::
 
   // Dictionary words and hyphenation points add opportunities where the
   // rules found none; existing entries keep their flags.
-  std::vector<std::size_t> extra;
-  dictionaryBreaks(text, lang, extra);
-  const std::size_t dictionaryCount = extra.size();
+  dictionary.clear();
+  dictionaryBreaks(text, lang, dictionary);
+  added.clear();
+  for (std::size_t p : dictionary)
+    added.push_back({p, false, false});
+  bool sorted = dictionary.empty();
   for (std::size_t p : hyphenationPoints) {
-    if (p > 0 && p < text.size()) extra.push_back(p);
+    if (p == 0 || p >= text.size()) continue;
+    sorted = sorted && (added.empty() || added.back().pos <= p);
+    added.push_back({p, false, true});
   }
-  if (!extra.empty()) {
-    std::vector<BreakOpportunity> added;
-    for (std::size_t k = 0; k < extra.size(); ++k) {
-      added.push_back({extra[k], false, k >= dictionaryCount});
-    }
-    // Dictionary entries come first for equal positions, so they win.
+  if (added.empty()) return found;
+  // Dictionary entries come first for equal positions, so they win.
+  if (!sorted) {
     std::stable_sort(
         added.begin(), added.end(),
         [](const BreakOpportunity& a, const BreakOpportunity& b) { return a.pos < b.pos; });
-    std::vector<BreakOpportunity> merged;
-    merged.reserve(found.size() + added.size());
-    std::size_t a = 0;
-    for (const BreakOpportunity& b : found) {
-      while (a < added.size() && added[a].pos <= b.pos) {
-        if (added[a].pos < b.pos && (merged.empty() || merged.back().pos != added[a].pos)) {
-          merged.push_back(added[a]);
-        }
-        ++a;
-      }
-      merged.push_back(b);
-    }
-    found.swap(merged);
   }
-  return found;
+  std::vector<BreakOpportunity> merged;
+  merged.reserve(found.size() + added.size());
+  std::size_t a = 0;
+  for (const BreakOpportunity& b : found) {
+    while (a < added.size() && added[a].pos <= b.pos) {
+      if (added[a].pos < b.pos && (merged.empty() || merged.back().pos != added[a].pos)) {
+        merged.push_back(added[a]);
+      }
+      ++a;
+    }
+    merged.push_back(b);
+  }
+  return merged;
 }
 
 }  // namespace brisle::typeset

@@ -39,27 +39,27 @@ SlotFace FaceTable::resolve(const model::CharProps& props) {
       return r.face;
     }
   }
-  const ResolvedFace resolvedFace =
-      resolveFace(registry_, props.fontFamily, weight, toFontStyle(props.fontStyle));
-  // resolveFace answers with a copy; the slot needs the registry's own info.
+  // resolveFace, on the registry's own FaceInfo rather than a copy of it.
+  const FontStyle style = toFontStyle(props.fontStyle);
+  const FaceInfo& face = registry_.match(props.fontFamily, weight, style);
   Resolved r{props.fontFamily, weight, props.fontStyle, {}};
-  r.face.slot = slotOf(registry_.record(resolvedFace.face.id).info);
-  r.face.line = resolvedFace.line;
-  r.face.syntheticBold = resolvedFace.syntheticBold;
-  r.face.syntheticItalic = resolvedFace.syntheticItalic;
+  r.face.slot = slotOf(face);
+  r.face.line = registry_.lineMetrics(props.fontFamily, face.id);
+  r.face.syntheticBold = weight >= 600 && face.weight < 600;
+  r.face.syntheticItalic = style == FontStyle::Italic && face.style != FontStyle::Italic;
   resolved_.push_back(r);
   return r.face;
 }
 
 bool FaceTable::askRegistry(Slot& slot, char32_t cp) {
   if (cp < slot.low.size()) {
-    const bool has = registry_.hasGlyph(slot.record->info.id, cp);
+    const bool has = registry_.hasGlyph(*slot.record, cp);
     slot.low[cp] = has ? 1 : 0;
     return has;
   }
   auto known = slot.high.find(cp);
   if (known != slot.high.end()) return known->second;
-  const bool has = registry_.hasGlyph(slot.record->info.id, cp);
+  const bool has = registry_.hasGlyph(*slot.record, cp);
   slot.high.emplace(cp, has);
   return has;
 }

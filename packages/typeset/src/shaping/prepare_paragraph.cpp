@@ -119,6 +119,8 @@ std::vector<std::size_t> hyphenationPointsOf(std::u16string_view text,
                                              const std::vector<RunSpan>& runs,
                                              std::size_t dropCapEnd) {
   std::vector<std::size_t> points;
+  points.reserve(text.size() / 8);
+  std::size_t kept = 0;
   for (const RunSpan& run : runs) {
     if (run.isField || run.start == run.end || !hasHyphenation(run.props->lang)) continue;
     std::size_t from = run.start;
@@ -127,9 +129,11 @@ std::vector<std::size_t> hyphenationPointsOf(std::u16string_view text,
       --from;
     while (to < text.size() && isWordUnit(text, to))
       ++to;
-    for (std::size_t point : hyphenationPoints(text, from, to, run.props->lang)) {
-      if (point > dropCapEnd) points.push_back(point);
+    appendHyphenationPoints(text, from, to, run.props->lang, points);
+    for (std::size_t i = kept; i < points.size(); ++i) {
+      if (points[i] > dropCapEnd) points[kept++] = points[i];
     }
+    points.resize(kept);
   }
   std::sort(points.begin(), points.end());
   points.erase(std::unique(points.begin(), points.end()), points.end());

@@ -25,6 +25,8 @@ void addCodePoints(ShapedSegment& segment, const SegmentDraft& draft, const RunS
   }
   const model::CharProps& props = *run.props;
   if (props.caps == model::Caps::AllCaps || draft.smallVariant) {
+    segment.cps.reserve(draft.end - draft.start);
+    segment.clusters.reserve(draft.end - draft.start);
     for (std::size_t i = draft.start; i < draft.end;) {
       const model::unicode::DecodedCodePoint d = model::unicode::codePointAt(text, i);
       // A lengthening mapping keeps the source offset on every code point.

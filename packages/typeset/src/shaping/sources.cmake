@@ -11,5 +11,6 @@ list(APPEND PACKAGE_SOURCES
   src/shaping/prepare_paragraph.cpp
   src/shaping/segment_builder.cpp
   src/shaping/segment_pieces.cpp
-  src/shaping/shaper.cpp)
+  src/shaping/shaper.cpp
+  src/shaping/word_shapes.cpp)
 list(APPEND PACKAGE_DEPS brisle_dep_harfbuzz)

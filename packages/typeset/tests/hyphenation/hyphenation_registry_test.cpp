@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,6 +14,7 @@
 
 #include "brisle/typeset/hyphenation/hyphenation.h"
 #include "brisle/typeset/hyphenation/hyphenation_loader.h"
+#include "brisle/typeset/hyphenation/pattern_set.h"
 
 namespace brisle::typeset {
 namespace {
@@ -54,6 +58,29 @@ TEST(RegisterHyphenator, OddAnswersAreTidied) {
     return std::u16string(u"\u00ADab\u00AD\u00ADcd\u00ADefghijklmnop\u00AD");
   });
   EXPECT_EQ(pointsOf(u"abcdefg", "gl"), (Points{2, 4}));
+}
+
+TEST(RegisterHyphenator, PatternHyphenatorsAnswerLikeAnyOtherHyphenator) {
+  std::ifstream in(std::string(BRISLE_HYPHENATION_DIR) + "/en-us.bhyp", std::ios::binary);
+  std::vector<std::uint8_t> bytes;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const auto set = std::make_shared<const PatternSet>(PatternSet::fromBytes(bytes));
+  const std::u16string text =
+      u"Hyphenation of representative documentation, "
+      u"characteristically unbelievable and extraordinary.";
+  // A pattern hyphenator is read from its patterns directly; wrapped in a
+  // lambda it is called and its marks are read. Both must agree, also on
+  // the minimum word length.
+  for (std::size_t minimum : {std::size_t{5}, std::size_t{9}, std::size_t{14}}) {
+    const Hyphenator made = makePatternHyphenator(set, HYPHENATION_MARK, minimum);
+    registerHyphenator("nb", made);
+    registerHyphenator("nn", [made](std::u16string_view word) { return made(word); });
+    EXPECT_EQ(pointsOf(text, "nb"), pointsOf(text, "nn")) << minimum;
+    EXPECT_FALSE(pointsOf(text, "nb").empty()) << minimum;
+  }
+  // Marks of another character are no hyphenation marks.
+  registerHyphenator("nb", makePatternHyphenator(set, u'-'));
+  EXPECT_EQ(pointsOf(text, "nb"), (Points{}));
 }
 
 TEST(WordCache, IsEmptiedWhenFullAndNeverHoldsMore) {

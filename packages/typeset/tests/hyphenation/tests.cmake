@@ -16,6 +16,10 @@ endif()
 brisle_test(typeset_hyphenation_registry_tests
   SOURCES tests/hyphenation/hyphenation_registry_test.cpp
   DEPS brisle::typeset)
+if(TARGET typeset_hyphenation_registry_tests)
+  target_compile_definitions(typeset_hyphenation_registry_tests PRIVATE
+    BRISLE_HYPHENATION_DIR="${BRISLE_HYPHENATION_DIR}")
+endif()
 
 # brisle-cli against Liang's algorithm run directly on the pattern files.
 if(BRISLE_TESTS AND NOT EMSCRIPTEN)

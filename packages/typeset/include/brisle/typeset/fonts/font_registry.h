@@ -56,10 +56,16 @@ struct FaceRecord {
   HbFacePtr hbFace;
   HbFontPtr hbFont;
   std::set<std::string> features;  // OpenType feature tags of GSUB and GPOS
+  // Unique within the process and never reused, so that process-wide memos
+  // can name a face without holding on to it.
+  std::uint64_t serial = 0;
 
   // Memos: code point → nominal glyph (0 = none), glyph → outline.
   mutable std::unordered_map<char32_t, std::uint32_t> cmap;
   mutable std::unordered_map<std::uint32_t, std::string> paths;
+  // Whether runs in this face may be shaped word by word: -1 not decided
+  // yet, else 0 or 1 (decided by the shaper).
+  mutable std::int8_t wordByWord = -1;
 
   bool hasFeature(std::string_view tag) const { return features.count(std::string(tag)) > 0; }
 };
@@ -129,6 +135,10 @@ class HbFontRegistry {
   const FaceInfo& match(std::string_view family, int weight, FontStyle style) const;
 
   bool hasGlyph(std::string_view faceId, char32_t codePoint) const;
+  // The same for a record of this registry, without looking its id up.
+  bool hasGlyph(const FaceRecord& face, char32_t codePoint) const {
+    return nominalGlyph(face, codePoint) != 0;
+  }
   std::uint32_t glyphFor(std::string_view faceId, char32_t codePoint) const;  // 0 = none
 
   // A face that can display a code point the chosen face lacks, or nullptr.

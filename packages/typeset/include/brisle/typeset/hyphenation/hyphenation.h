@@ -70,6 +70,9 @@ void registerHyphenator(std::string_view key, Hyphenator hyphenator);
 // it and three after it.
 std::vector<std::size_t> hyphenationPoints(std::u16string_view text, std::size_t from,
                                            std::size_t to, std::string_view tag);
+// The same points appended to `points`, which callers reuse across texts.
+void appendHyphenationPoints(std::u16string_view text, std::size_t from, std::size_t to,
+                             std::string_view tag, std::vector<std::size_t>& points);
 
 // The number of words the cache holds; it is emptied whenever it is full
 // before an insertion.

@@ -82,6 +82,17 @@ class PatternSet {
   std::vector<bool> exceptionLengths_;
 };
 
+// What makePatternHyphenator wraps. registerHyphenator recognises it and
+// then reads the points from the pattern set itself, without marking and
+// rescanning a copy of every word.
+struct PatternHyphenator {
+  std::shared_ptr<const PatternSet> patterns;
+  char16_t hyphen = HYPHENATION_MARK;
+  std::size_t minWordLength = MIN_HYPHENATED_WORD_LENGTH;
+
+  std::u16string operator()(std::u16string_view word) const;
+};
+
 // A hyphenator over a pattern set that marks every point with `hyphen`,
 // leaving words shorter than `minWordLength` code points unchanged.
 Hyphenator makePatternHyphenator(std::shared_ptr<const PatternSet> patterns,

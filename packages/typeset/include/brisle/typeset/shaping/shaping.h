@@ -31,6 +31,17 @@ std::vector<ShapedGlyph> shapeSegment(const HbFontRegistry& registry, const Shap
                                       std::span<const std::uint32_t> clusters,
                                       AtParagraphStart atStart, AtParagraphEnd atEnd);
 
+// Runs are shaped word by word through a process-wide memo of words where
+// that gives exactly the glyphs of shaping them whole: in faces whose
+// layout tables never see the space glyph (so no kerning, ligature or
+// context crosses a space), for left-to-right Latin, Greek and Cyrillic.
+// Whether a face qualifies is decided once per face.
+bool shapesWordByWord(const FaceRecord& face);
+// Empties the word memo (it also empties itself when full), e.g. to measure
+// shaping from cold.
+void clearWordShapes();
+std::size_t wordShapeCount();
+
 // Whether a line may start or end at `pos` without reshaping: at or outside
 // the segment's ends, or where a glyph starts a cluster at exactly `pos` and
 // no glyph of that cluster is unsafe to break before.
