@@ -177,7 +177,7 @@ Preset circularArrow() {
   Outline o("CIRCULAR_ARROW", {180.0 * 65536, 0, 5500}, 0x3);
   const Arg start = Outline::adjust(1);
   const Arg delta = o.minus(Outline::adjust(2), start);
-  const Arg sweep = o.clamp(o.ifPositive(delta, delta, o.sum(delta, k(360))), 1, 300);
+  const Arg sweep = o.clamp(o.clockwiseTurn(delta), 1, 300);
   const Arg end = o.sum(start, sweep);
   const Arg inner = o.pinned(3, 3600, 10000);
   const Arg width = o.prod(o.minus(k(HALF), inner), k(1), k(2));

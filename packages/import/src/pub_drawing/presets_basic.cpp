@@ -20,7 +20,7 @@ Preset arc() {
   Outline o("ARC", {-90.0 * 65536, 0}, 0x3);
   const Arg start = Outline::adjust(1);
   const Arg delta = o.minus(Outline::adjust(2), start);
-  const Arg sweep = o.ifPositive(delta, delta, o.sum(delta, k(360)));
+  const Arg sweep = o.clockwiseTurn(delta);
   o.arc(k(0), k(SIZE), k(SIZE), k(SIZE), start, o.sum(start, sweep), false);
   o.noFill();
   return o.finish();
@@ -259,12 +259,14 @@ Preset moon() {
   return o.finish();
 }
 
-// A ring segment symmetric about the top: adjust 1 (16.16 degrees, 180 a
-// half ring) where it starts, adjust 2 its thickness.
+// A ring segment symmetric about the top: adjust 1 (16.16 degrees,
+// counter-clockwise from the right, 180 a half ring) where it starts,
+// turning clockwise to its mirror image; adjust 2 is its thickness.
 Preset blockArc() {
   Outline o("BLOCK_ARC", {180.0 * 65536, 5400}, 0x1);
-  const Arg sweep = o.clamp(o.minus(o.sum(Outline::adjust(1), Outline::adjust(1)), k(180)), 1, 359);
-  const Arg start = o.minus(k(0), Outline::adjust(1));
+  const Arg angle = Outline::adjust(1);
+  const Arg sweep = o.clamp(o.clockwiseTurn(o.minus(o.sum(angle, angle), k(180))), 1, 359);
+  const Arg start = o.minus(k(0), angle);
   const Arg end = o.sum(start, sweep);
   const Arg inner = o.minus(k(HALF), o.pinned(2, 0, HALF));
   o.arc(k(HALF), k(HALF), k(HALF), k(HALF), start, end, false);

@@ -64,6 +64,12 @@ class Outline {
   Arg sinOf(Arg r, Arg degrees) { return op(9, r, degrees); }
   Arg cosOf(Arg r, Arg degrees) { return op(10, r, degrees); }
   Arg squareRoot(Arg v) { return op(13, v); }
+  // An angle in degrees brought into (0, 360]: the clockwise turn it
+  // stands for, whatever whole turns a file adds to it.
+  Arg clockwiseTurn(Arg degrees) {
+    const Arg folded = atan2Deg(cosOf(k(1000), degrees), sinOf(k(1000), degrees));
+    return ifPositive(folded, folded, sum(folded, k(360)));
+  }
   Arg otherLeg(Arg leg, Arg hypotenuse) { return op(128, leg, {}, hypotenuse); }
 
   void orient(Orientation o) { orientation_ = o; }
