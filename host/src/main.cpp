@@ -55,7 +55,6 @@ int main(int argc, char** argv) {
   g_set_prgname(APPLICATION_ID);
   g_set_application_name(PRODUCT_NAME);
 
-  WorkerPool workers(std::max(2u, std::min(8u, std::thread::hardware_concurrency())));
   WebKitWebContext* context = createWebContext();
   registerAssetScheme(context);
 
@@ -63,6 +62,9 @@ int main(int argc, char** argv) {
   MainWindow window(context, e2e && *e2e);
   GtkPlatform platform(window);
   HostCommands commands(state, platform);
+  // After the objects its tasks use: a command still running when the window
+  // closes (a save, the font scan) finishes before they are destroyed.
+  WorkerPool workers(std::max(2u, std::min(8u, std::thread::hardware_concurrency())));
   CommandScheme channel(commands, workers, window);
   channel.registerWith(context);
 

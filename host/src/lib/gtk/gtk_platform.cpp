@@ -91,16 +91,25 @@ void GtkPlatform::onDialogResponse(GtkNativeDialog* dialog, gint response, gpoin
       request->finish(std::nullopt, error);
     }
   }
+  std::lock_guard lock(platform->dialogsMutex_);
   platform->pending_.erase(request);
 }
 
 std::optional<std::vector<std::string>> GtkPlatform::runDialog(
     std::shared_ptr<DialogRequest> request) {
   auto answer = request->answer.get_future();
+  {
+    std::lock_guard lock(dialogsMutex_);
+    if (closed_) return std::nullopt;
+    pending_.insert(request);
+  }
   runOnMainThread([this, request] {
+    if (request->answered) return;
     GtkWindow* parent = window_.window();
     if (!parent) {
       request->finish(std::nullopt);
+      std::lock_guard lock(dialogsMutex_);
+      pending_.erase(request);
       return;
     }
     bool saving = request->action == GTK_FILE_CHOOSER_ACTION_SAVE;
@@ -116,7 +125,6 @@ std::optional<std::vector<std::string>> GtkPlatform::runDialog(
     } else {
       gtk_file_chooser_set_select_multiple(chooser, request->multiple);
     }
-    pending_.insert(request);
     auto* context = new std::pair<GtkPlatform*, std::shared_ptr<DialogRequest>>(this, request);
     g_signal_connect_data(
         request->dialog, "response", G_CALLBACK(onDialogResponse), context,
@@ -174,9 +182,14 @@ void GtkPlatform::launchOpener(const std::string& target) {
 }
 
 void GtkPlatform::cancelPendingDialogs() {
-  for (const auto& request : pending_)
+  std::set<std::shared_ptr<DialogRequest>> pending;
+  {
+    std::lock_guard lock(dialogsMutex_);
+    closed_ = true;
+    pending.swap(pending_);
+  }
+  for (const auto& request : pending)
     request->finish(std::nullopt);
-  pending_.clear();
 }
 
 }  // namespace brisle::host

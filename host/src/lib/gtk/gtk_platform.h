@@ -2,6 +2,7 @@
 
 #include <future>
 #include <memory>
+#include <mutex>
 #include <set>
 
 #include "lib/gtk/main_window.h"
@@ -25,8 +26,9 @@ class GtkPlatform : public HostPlatform {
   void setAppMenu(const std::vector<MenuSpec>& menus) override;
   void launchOpener(const std::string& target) override;
 
-  // Answers every open dialog as cancelled, so that no worker waits for a
-  // window that is gone. Main thread.
+  // Answers every requested dialog as cancelled, shown or still queued for
+  // the main loop that has ended, and every later one at once, so that no
+  // worker waits for a window that is gone. Main thread, after the loop.
   void cancelPendingDialogs();
 
   struct DialogRequest;
@@ -36,7 +38,9 @@ class GtkPlatform : public HostPlatform {
   static void onDialogResponse(GtkNativeDialog* dialog, gint response, gpointer data);
 
   MainWindow& window_;
-  std::set<std::shared_ptr<DialogRequest>> pending_;  // main thread only
+  std::mutex dialogsMutex_;
+  bool closed_ = false;
+  std::set<std::shared_ptr<DialogRequest>> pending_;
 };
 
 }  // namespace brisle::host

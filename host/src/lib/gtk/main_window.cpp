@@ -126,12 +126,20 @@ void MainWindow::setTitle(const std::string& title) {
 }
 
 void MainWindow::requestClose() {
-  // A page that cannot answer (crashed, or not one of ours) must not keep
-  // the window open for ever.
-  if (!pageAlive_ || !showsOwnPage()) {
+  // A page that cannot answer (crashed, hung, or not one of ours) must not
+  // keep the window open for ever.
+  if (!pageAlive_ || !showsOwnPage() || !webkit_web_view_get_is_web_process_responsive(webView_)) {
     destroy();
     return;
   }
+  gint64 now = g_get_monotonic_time();
+  if (closeRequestedAt_ != 0) {
+    if (now - closeRequestedAt_ >= UNANSWERED_CLOSE_SECONDS * G_USEC_PER_SEC) destroy();
+    return;
+  }
+  closeRequestedAt_ = now;
+  // The page answers at once and asks about unsaved changes afterwards, so
+  // only a hung page leaves the request unanswered.
   webkit_web_view_evaluate_javascript(
       webView_, "window.__BRISLE_HOST__.__closeRequested()", -1, nullptr, nullptr, nullptr,
       [](GObject* view, GAsyncResult* result, gpointer self) {
@@ -139,9 +147,11 @@ void MainWindow::requestClose() {
         JSCValue* value =
             webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
         if (value) g_object_unref(value);
+        auto* window = static_cast<MainWindow*>(self);
+        window->closeRequestedAt_ = 0;
         if (error) {
           g_error_free(error);
-          static_cast<MainWindow*>(self)->destroy();
+          window->destroy();
         }
       },
       this);

@@ -42,7 +42,11 @@ class MainWindow {
   void emit(const std::string& event, const nlohmann::json& payload);
 
   void setTitle(const std::string& title);
+  // Asks the page; a page that cannot answer is not asked. A close request
+  // made while an earlier one has gone unanswered for
+  // UNANSWERED_CLOSE_SECONDS destroys the window: the page is hung.
   void requestClose();
+  static constexpr gint64 UNANSWERED_CLOSE_SECONDS = 5;
   void destroy();
 
  private:
@@ -61,6 +65,9 @@ class MainWindow {
   MenuHandlers menuHandlers_;
   bool e2e_ = false;
   bool pageAlive_ = true;
+  // When the close request that the page has not answered yet was made
+  // (g_get_monotonic_time), 0 when there is none.
+  gint64 closeRequestedAt_ = 0;
 };
 
 }  // namespace brisle::host
