@@ -1,5 +1,7 @@
 // Builds the web editor into one static folder:
-//   index.html, assets/app.js, assets/app.css, assets/brisle-core.{js,wasm},
+//   index.html, assets/app.js, assets/import-worker.js (the document import
+//   worker, a module worker over its own instance of the core),
+//   assets/app.css, assets/brisle-core.{js,wasm},
 //   fonts/ (the built-in fonts with their licences), hyphenation/*.bhyp
 // and, with --tests, the shell's unit and end-to-end tests as node modules.
 //
@@ -71,6 +73,16 @@ await build({
   minify: true,
   jsx: "automatic",
   jsxImportSource: "preact",
+  logLevel: "warning",
+});
+await build({
+  entryPoints: [path.join(here, "shell/src/import/import_worker.ts")],
+  outfile: path.join(assets, "import-worker.js"),
+  bundle: true,
+  format: "esm",
+  target: "es2022",
+  platform: "browser",
+  minify: true,
   logLevel: "warning",
 });
 copyIfChanged(path.join(here, "shell/style.css"), path.join(assets, "app.css"));

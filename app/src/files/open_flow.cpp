@@ -6,8 +6,6 @@
 
 namespace brisle::editor {
 
-namespace {
-
 void registerDocumentFonts(typeset::HbFontRegistry& fonts, const Value& doc,
                            const model::AssetStore& assets) {
   for (const auto& member : doc["assets"].members()) {
@@ -18,12 +16,11 @@ void registerDocumentFonts(typeset::HbFontRegistry& fonts, const Value& doc,
     try {
       fonts.registerFont(bytes, typeset::FaceSource::Document);
     } catch (const std::exception& error) {
-      std::clog << "[brisle] font asset " << member.key << " skipped: " << error.what() << "\n";
+      std::clog << "[brisle] embedded font " << asset["name"].asString() << " failed to register ("
+                << error.what() << ")\n";
     }
   }
 }
-
-}  // namespace
 
 OpenResult openFile(Editor& editor, ApplicationState& state, typeset::HbFontRegistry* fonts,
                     const FileToOpen& file) {

@@ -2,4 +2,6 @@ brisle_test(editor_files_tests
   SOURCES
     tests/files/save_flow_test.cpp
     tests/files/open_flow_test.cpp
+    tests/files/import_flow_test.cpp
+    tests/files/font_check_test.cpp
   DEPS brisle::editor)

@@ -23,6 +23,7 @@
 #include "brisle/editor/editor.h"
 #include "brisle/editor/page_view.h"
 #include "brisle/editor/services.h"
+#include "brisle/import/errors.h"
 #include "brisle/model/container.h"
 #include "brisle/model/defaults.h"
 #include "brisle/model/json.h"
@@ -34,6 +35,7 @@
 #include "brisle/typeset/hyphenation/hyphenation.h"
 #include "browser_hyphenation_loader.h"
 #include "browser_text_services.h"
+#include "import_transfer.h"
 
 namespace brisle::web {
 
@@ -41,15 +43,6 @@ namespace {
 
 using emscripten::val;
 using model::Value;
-
-std::vector<std::uint8_t> bytesOf(const val& array) {
-  return emscripten::convertJSArrayToNumberVector<std::uint8_t>(array);
-}
-
-val toUint8Array(const std::vector<std::uint8_t>& bytes) {
-  // slice() copies out of the module's memory, which may move on growth.
-  return val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
-}
 
 val toFloat64Array(const std::vector<double>& numbers) {
   return val(emscripten::typed_memory_view(numbers.size(), numbers.data())).call<val>("slice");
@@ -167,6 +160,7 @@ class EditorCore {
   }
 
   bool hasFonts() const { return fonts_ != nullptr; }
+  bool importPluginLoaded() const { return importPluginLoaded_; }
 
   // [{file, family, weight, style}] in registration order.
   std::string bundledFonts() const {
@@ -230,6 +224,8 @@ class EditorCore {
       editor_ = std::make_unique<editor::Editor>(editor::createServices(fonts_.get()), doc);
       editor_->history().markSaved();
       registerHistoryCommands(*editor_);
+      loadImportPlugin();
+      registerImportReportCommand();
       editor_->subscribe([this] { changed(); });
       state_.setListener([this] { changed(); });
       return model::toJson(Value::object({{"ok", true}}));
@@ -542,6 +538,192 @@ class EditorCore {
   std::string appState() const { return model::toJson(state_.record()); }
   bool refusedWhileBusy() { return state_.refusedWhileBusy(); }
 
+  // Import File… and dropped files: places the file through its importer
+  // at {x, y} (page points) when given. False when nothing was placed.
+  bool placeFile(const std::string& name, const std::string& mimeType, val bytes,
+                 const std::string& pointJson) {
+    if (!editor_) return false;
+    std::vector<std::uint8_t> data = bytesOf(bytes);
+    Value point = parse(pointJson);
+    std::optional<model::Point> at;
+    if (point["x"].isNumber() && point["y"].isNumber())
+      at = model::Point{point["x"].asNumber(), point["y"].asNumber()};
+    return editor::placeFile(*editor_, state_, name, data, mimeType, at);
+  }
+
+  std::string openFilters() const {
+    return editor_ ? model::toJson(editor::openFilters(*editor_)) : "[]";
+  }
+  std::string placeFilters() const {
+    return editor_ ? model::toJson(editor::placeFilters(*editor_)) : "[]";
+  }
+
+  // ---- Document imports. The shell moves the bytes, runs the worker and
+  // keeps the time; the run decides how it settles.
+
+  // Whether the import worker serves this document importer.
+  bool importServedByWorker(const std::string& importerId) const {
+    for (const std::string& id : import::workerImporterIds())
+      if (id == importerId) return editor::documentImporterById(id) != nullptr;
+    return false;
+  }
+
+  // Starts the one import that may run: the busy state shows
+  // "Importing “{name}”…" until it is taken.
+  bool beginDocumentImport(const std::string& importerId, const std::string& fileName) {
+    if (!editor_ || importRun_) return false;
+    importRun_ = std::make_unique<import::DocumentImportRun>(fileName);
+    importerId_ = importerId;
+    importName_ = fileName;
+    state_.set("busy", editor::importingText(fileName));
+    return true;
+  }
+
+  void importWorkerReady() {
+    if (importRun_) importRun_->workerReady();
+  }
+
+  // The worker's "done" message; a result that cannot be read settles the
+  // run as undeliverable. True when this settled the run.
+  bool importDone(val transfer) {
+    if (!importRun_) return false;
+    import::DocumentImportResult result;
+    try {
+      result = resultFromTransfer(transfer);
+    } catch (const std::exception&) {
+      return importRun_->undeliverable();
+    }
+    return importRun_->done(std::move(result));
+  }
+
+  bool importFailed(const std::string& name, const std::string& message, const std::string& kind) {
+    return importRun_ && importRun_->failed({name, message, kind});
+  }
+  bool importTimedOut() { return importRun_ && importRun_->timedOut(); }
+  bool cancelImport() { return importRun_ && importRun_->cancel(); }
+  bool importUndeliverable() { return importRun_ && importRun_->undeliverable(); }
+
+  // A worker error event: "main" when the worker never became ready and the
+  // import must run on this thread, else "settled".
+  std::string importWorkerFailed(const std::string& message) {
+    if (!importRun_) return "settled";
+    return importRun_->workerFailed(message) ==
+                   import::DocumentImportRun::WorkerFailure::RunOnMainThread
+               ? "main"
+               : "settled";
+  }
+
+  // Opens the file on this thread unless the run has settled meanwhile
+  // (cancelled or timed out), in which case nothing runs.
+  bool importOnMainThread(val bytes) {
+    if (!importRun_ || importRun_->state() != import::DocumentImportRun::State::Pending)
+      return false;
+    const import::DocumentImporter* importer = editor::documentImporterById(importerId_);
+    if (!importer) {
+      return importRun_->failed(
+          {std::string(import::GENERIC_ERROR), "No importer for “" + importName_ + "”.", {}});
+    }
+    std::vector<std::uint8_t> data = bytesOf(bytes);
+    try {
+      return importRun_->done(import::runDocumentImportNow(*importer, data, importName_));
+    } catch (const import::DocumentImportError& error) {
+      return importRun_->failed({error.name(), error.what(), error.kind()});
+    }
+  }
+
+  // "pending", "resolved" or "rejected".
+  std::string importState() const {
+    if (!importRun_) return "none";
+    switch (importRun_->state()) {
+      case import::DocumentImportRun::State::Pending:
+        return "pending";
+      case import::DocumentImportRun::State::Resolved:
+        return "resolved";
+      case import::DocumentImportRun::State::Rejected:
+        return "rejected";
+    }
+    return "none";
+  }
+
+  // After the run settled: a failure is shown and ends the import
+  // ({ok: false}); a result has its embedded fonts registered and waits,
+  // under "Laying out “{name}”…", for the font check and
+  // completeDocumentImport ({ok: true}).
+  std::string takeDocumentImport() {
+    if (!importRun_ || importRun_->state() == import::DocumentImportRun::State::Pending)
+      return model::toJson(Value::object({{"ok", false}}));
+    std::unique_ptr<import::DocumentImportRun> run = std::move(importRun_);
+    try {
+      pendingImport_ = std::make_unique<import::DocumentImportResult>(run->take());
+    } catch (const import::DocumentImportError& error) {
+      std::string message = editor::documentImportFailure(error, importName_);
+      state_.set("busy", nullptr);
+      state_.notify(message, editor::NoticeKind::Error);
+      return model::toJson(Value::object({{"ok", false}, {"error", message}}));
+    }
+    if (fonts_) editor::registerDocumentFonts(*fonts_, pendingImport_->doc, pendingImport_->assets);
+    state_.set("busy", editor::layingOutText(importName_));
+    return model::toJson(Value::object({{"ok", true}}));
+  }
+
+  void completeDocumentImport() {
+    if (!editor_ || !pendingImport_) {
+      state_.set("busy", nullptr);
+      return;
+    }
+    std::unique_ptr<import::DocumentImportResult> result = std::move(pendingImport_);
+    try {
+      editor::completeDocumentImport(*editor_, state_, fonts_.get(), std::move(*result),
+                                     importName_);
+    } catch (const std::exception& error) {
+      state_.set("busy", nullptr);
+      state_.notify("Could not open “" + importName_ + "”: " + error.what(),
+                    editor::NoticeKind::Error);
+    }
+  }
+
+  // ---- The font check. `target` is "import" for the publication of a
+  // running import, else the current one.
+
+  // The installed font files ([{family, path}]) to read in this round
+  // ("named" or "substitutes"), as a JSON list of paths.
+  std::string systemFontsToLoad(const std::string& round, const std::string& installedJson,
+                                const std::string& target) const {
+    if (!fonts_ || !editor_) return "[]";
+    const Value& doc = target == "import" && pendingImport_ ? pendingImport_->doc : editor_->doc();
+    std::vector<std::string> paths =
+        editor::systemFontsToLoad(doc, *fonts_, parse(installedJson), loadedSystemFonts_,
+                                  round == "substitutes" ? editor::FontCheckRound::Substitutes
+                                                         : editor::FontCheckRound::Named);
+    return model::toJson(stringList(paths));
+  }
+
+  // Registers an installed font file read for the font check; the path
+  // counts as loaded even when the file is refused, so it is not read again.
+  std::string registerSystemFontFile(const std::string& path, val bytes) {
+    if (std::find(loadedSystemFonts_.begin(), loadedSystemFonts_.end(), path) ==
+        loadedSystemFonts_.end())
+      loadedSystemFonts_.push_back(path);
+    if (!fonts_) return model::toJson(Value::object({{"error", "no font registry"}}));
+    try {
+      auto faces = fonts_->registerFont(bytesOf(bytes), typeset::FaceSource::System);
+      return model::toJson(Value::object({{"faces", static_cast<double>(faces.size())}}));
+    } catch (const std::exception& error) {
+      std::clog << "[brisle] system font " << path << " failed to register: " << error.what()
+                << "\n";
+      return errorJson(error);
+    }
+  }
+
+  // The end of the font check of the current publication: the layout is
+  // made again when fonts were loaded, and the substitutions are reported.
+  void finishFontCheck(bool loaded) {
+    if (!editor_ || !fonts_) return;
+    if (loaded) editor_->invalidateLayout();
+    editor::reportFontSubstitutions(state_, editor_->doc(),
+                                    editor::drawnFontSubstitutions(editor_->doc(), *fonts_));
+  }
+
  private:
   // What painting keeps between buffers: the glyph outlines and their
   // numbers, the pictures filed for the replayer, and the page scenes of
@@ -594,6 +776,34 @@ class EditorCore {
     e.extensions().registerCommand(std::move(redo));
   }
 
+  // Import Report…: the report of the last import, while its publication is
+  // the open one.
+  void registerImportReportCommand() {
+    editor::CommandRecord command;
+    command.id = "file.importReport";
+    command.label = "Import Report…";
+    command.category = "file";
+    command.isEnabled = [this](const editor::Editor& e) {
+      const Value& report = state_.get("importReport");
+      return report.isObject() && report["docId"] == e.doc()["id"];
+    };
+    command.run = [this](editor::Editor&, const Value&) {
+      state_.set("dialog", Value::object({{"id", "importReport"}}));
+    };
+    editor_->extensions().registerCommand(std::move(command));
+  }
+
+  void loadImportPlugin() {
+    editor::Plugin plugin = editor::editorImportPlugin(state_);
+    try {
+      editor_->extensions().loadPlugin(plugin);
+      importPluginLoaded_ = true;
+    } catch (const std::exception& error) {
+      std::cerr << "[brisle] plug-in " << plugin.id << " failed to activate: " << error.what()
+                << "\n";
+    }
+  }
+
   void changed() {
     // Copy: a listener may subscribe another.
     std::vector<val> listeners = listeners_;
@@ -613,6 +823,12 @@ class EditorCore {
   std::map<std::string, editor::Unregister> unregister_;
   std::unique_ptr<BrowserTextServices> textServices_;
   std::shared_ptr<BrowserHyphenationLoader> hyphenation_;
+  std::unique_ptr<import::DocumentImportRun> importRun_;
+  std::unique_ptr<import::DocumentImportResult> pendingImport_;
+  std::string importerId_;
+  std::string importName_;
+  std::vector<std::string> loadedSystemFonts_;
+  bool importPluginLoaded_ = false;
 };
 
 EMSCRIPTEN_BINDINGS(brisle_core) {
@@ -625,6 +841,7 @@ EMSCRIPTEN_BINDINGS(brisle_core) {
       .function("prepareLanguages", &EditorCore::prepareLanguages)
       .function("startTypesetting", &EditorCore::startTypesetting)
       .function("hasFonts", &EditorCore::hasFonts)
+      .function("importPluginLoaded", &EditorCore::importPluginLoaded)
       .function("bundledFonts", &EditorCore::bundledFonts)
       .function("addFontFile", &EditorCore::addFontFile)
       .function("noteFontFailure", &EditorCore::noteFontFailure)
@@ -664,7 +881,26 @@ EMSCRIPTEN_BINDINGS(brisle_core) {
       .function("takeNotifications", &EditorCore::takeNotifications)
       .function("updateAppState", &EditorCore::updateAppState)
       .function("appState", &EditorCore::appState)
-      .function("refusedWhileBusy", &EditorCore::refusedWhileBusy);
+      .function("refusedWhileBusy", &EditorCore::refusedWhileBusy)
+      .function("placeFile", &EditorCore::placeFile)
+      .function("openFilters", &EditorCore::openFilters)
+      .function("placeFilters", &EditorCore::placeFilters)
+      .function("importServedByWorker", &EditorCore::importServedByWorker)
+      .function("beginDocumentImport", &EditorCore::beginDocumentImport)
+      .function("importWorkerReady", &EditorCore::importWorkerReady)
+      .function("importDone", &EditorCore::importDone)
+      .function("importFailed", &EditorCore::importFailed)
+      .function("importTimedOut", &EditorCore::importTimedOut)
+      .function("cancelImport", &EditorCore::cancelImport)
+      .function("importUndeliverable", &EditorCore::importUndeliverable)
+      .function("importWorkerFailed", &EditorCore::importWorkerFailed)
+      .function("importOnMainThread", &EditorCore::importOnMainThread)
+      .function("importState", &EditorCore::importState)
+      .function("takeDocumentImport", &EditorCore::takeDocumentImport)
+      .function("completeDocumentImport", &EditorCore::completeDocumentImport)
+      .function("systemFontsToLoad", &EditorCore::systemFontsToLoad)
+      .function("registerSystemFontFile", &EditorCore::registerSystemFontFile)
+      .function("finishFontCheck", &EditorCore::finishFontCheck);
 }
 
 }  // namespace brisle::web

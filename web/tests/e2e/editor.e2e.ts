@@ -1,8 +1,10 @@
 // End to end: the built web editor in Debian's Chromium, driven by
 // playwright-core. It boots to a ready editor without console errors,
 // opens a publication through the file picker, refuses a damaged one with
-// the user's message, and saves the publication back as a download that
-// brisle-cli (or, without it, the core) reads again.
+// the user's message, saves the publication back as a download that
+// brisle-cli (or, without it, the core) reads again, places a Word document
+// through Import File…, opens a Publisher file through the import worker and
+// reports the fonts a publication gets substituted.
 //
 //   node editor.e2e.mjs BUNDLE_DIR
 // Environment: BRISLE_WEB_DIR (for playwright-core), BRISLE_CLI (optional),
@@ -160,6 +162,9 @@ async function comparePaintedPage(page: Page, cli: string) {
     execFileSync(cli, ["export", file, "-o", exported, "--page", "1", "--dpi", "108"]);
 
     await openFile(page, file, name);
+    // The fit comes 60 ms after a new publication arrives; a page of the
+    // same size as the last one already looks fitted before that.
+    await page.waitForTimeout(200);
     await waitForFit(page);
     await page.evaluate(() =>
       (window as unknown as { brisle: { editor: { core: { setView(v: string): void } } } }).brisle.editor.core.setView(
@@ -246,6 +251,169 @@ async function timeLongPublication(page: Page, cli: string) {
     `[e2e-web] ${pages}-page publication: first page shown ${Math.round(shownAt - started)} ms after the file was chosen` +
       ` (its whole layout, caches cleared: ${Math.round(layoutMs)} ms)`,
   );
+}
+
+// A Word document made here with python's zipfile: two paragraphs, one
+// bold run.
+function makeDocx(file: string) {
+  const script = String.raw`
+import sys, zipfile
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+body = (f'<w:document {W}><w:body>'
+  '<w:p><w:r><w:t xml:space="preserve">Dear members of the garden club,</w:t></w:r></w:p>'
+  '<w:p><w:r><w:t xml:space="preserve">The </w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>spring fair</w:t></w:r>'
+  '<w:r><w:t xml:space="preserve"> opens on Saturday.</w:t></w:r></w:p>'
+  '</w:body></w:document>')
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+  z.writestr("[Content_Types].xml", '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+    '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+    '<Default Extension="xml" ContentType="application/xml"/>'
+    '<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>')
+  z.writestr("_rels/.rels", '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+    '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>')
+  z.writestr("word/document.xml", body)
+`;
+  execFileSync("python3", ["-c", script, file]);
+}
+
+interface DocRecord {
+  pages: { id: string; items: { type: string; storyId?: string }[] }[];
+  stories: Record<string, { frameIds: string[]; paragraphs: { runs: { text: string; props: { fontWeight?: number } }[] }[] }>;
+}
+
+function documentOf(page: Page): Promise<DocRecord> {
+  return page.evaluate(
+    () =>
+      JSON.parse(
+        (window as unknown as { brisle: { editor: { core: { documentJson(): string } } } }).brisle.editor.core.documentJson(),
+      ) as DocRecord,
+  );
+}
+
+function appState(page: Page) {
+  return page.evaluate(
+    () =>
+      (
+        window as unknown as {
+          brisle: {
+            editor: {
+              state(): {
+                dirty: boolean;
+                suggestedName: string;
+                undoLabel: string | null;
+                app: { busy: string | null; toasts: { kind: string; text: string }[] };
+              };
+            };
+          };
+        }
+      ).brisle.editor.state(),
+  );
+}
+
+// Import File… with a Word document: its paragraphs land in one new text
+// frame on the active page, as one undoable step.
+async function placeWordDocument(page: Page) {
+  const file = path.join(work, "letter.docx");
+  makeDocx(file);
+  const storiesBefore = Object.keys((await documentOf(page)).stories).length;
+  const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.click("[data-command='insert.file']")]);
+  await chooser.setFiles(file);
+  await page.waitForFunction(() =>
+    (window as unknown as { brisle: { editor: { core: { documentJson(): string } } } }).brisle.editor.core
+      .documentJson()
+      .includes("Dear members of the garden club,"),
+  );
+  const doc = await documentOf(page);
+  assert.equal(Object.keys(doc.stories).length, storiesBefore + 1);
+  const story = Object.values(doc.stories).find((s) => s.paragraphs[0]?.runs[0]?.text.startsWith("Dear members"))!;
+  assert.deepEqual(
+    story.paragraphs.map((paragraph) => paragraph.runs.map((run) => run.text).join("")),
+    ["Dear members of the garden club,", "The spring fair opens on Saturday."],
+  );
+  assert.equal(story.paragraphs[1]!.runs.find((run) => run.text === "spring fair")?.props.fontWeight, 700);
+  const frameId = story.frameIds[0];
+  assert.ok(doc.pages[0]!.items.some((item) => item.type === "text" && (item as { id?: string }).id === frameId));
+  const state = await appState(page);
+  assert.equal(state.dirty, true);
+  assert.equal(state.suggestedName, "Brief", "placing a file keeps the publication");
+}
+
+function dismissNotices(page: Page) {
+  return page.evaluate(() => {
+    const { core, state } = (
+      window as unknown as {
+        brisle: { editor: { core: { dismissNotification(id: number): void }; state(): { app: { toasts: { id: number }[] } } } };
+      }
+    ).brisle.editor;
+    for (const toast of state().app.toasts) core.dismissNotification(toast.id);
+  });
+}
+
+// Opens through the toolbar's Open…, answering Don't Save when the
+// publication has unsaved changes.
+async function openDiscarding(page: Page, file: string) {
+  const chooser = page.waitForEvent("filechooser");
+  await page.click("[data-command='file.open']");
+  await page.click(".dialog button:has-text(\"Don't Save\")");
+  await (await chooser).setFiles(file);
+}
+
+// A Publisher file goes to the import worker, which answers; the busy
+// indicator shows while it runs and goes once the import has settled.
+async function openThroughTheWorker(page: Page) {
+  const file = path.join(work, "notes.pub");
+  fs.writeFileSync(file, "not a compound file");
+  const workers: string[] = [];
+  const onWorker = (worker: { url(): string }) => workers.push(worker.url());
+  page.on("worker", onWorker);
+  await dismissNotices(page);
+  await openDiscarding(page, file);
+  await page.waitForSelector(".toast-error");
+  page.off("worker", onWorker);
+  assert.ok(
+    workers.some((url) => url.endsWith("/assets/import-worker.js")),
+    `the import ran in the worker (workers: ${workers.join(", ") || "none"})`,
+  );
+  const state = await appState(page);
+  assert.equal(state.app.busy, null);
+  const error = state.app.toasts.find((toast) => toast.kind === "error")!.text;
+  assert.ok(error.includes("“notes.pub”"), error);
+  assert.equal(state.suggestedName, "Brief", "a refused import leaves the publication");
+}
+
+// A publication set in Calibri, which is not built in, opens with Carlito
+// in its place and says so.
+async function reportSubstitutedFonts(page: Page, cli: string) {
+  const input = path.join(work, "memo.md");
+  fs.writeFileSync(input, "# Memo\n\nThe minutes follow.\n");
+  const converted = path.join(work, "memo-plain.bdtp");
+  execFileSync(cli, ["convert", input, "-o", converted]);
+  const file = path.join(work, "memo.bdtp");
+  execFileSync("python3", [
+    "-c",
+    String.raw`
+import json, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as source, zipfile.ZipFile(sys.argv[2], "w", zipfile.ZIP_DEFLATED) as target:
+  for info in source.infolist():
+    data = source.read(info.filename)
+    if info.filename == "document.json":
+      doc = json.loads(data)
+      for style in doc["paragraphStyles"].values():
+        style.setdefault("char", {})["fontFamily"] = "Calibri"
+      data = json.dumps(doc).encode()
+    target.writestr(info, data)
+`,
+    converted,
+    file,
+  ]);
+  await dismissNotices(page);
+  await openDiscarding(page, file);
+  await page.waitForFunction(() => document.querySelector("[data-testid=doc-name]")?.textContent === "memo");
+  await page.waitForFunction(() =>
+    [...document.querySelectorAll(".toast-warning")].some((toast) => toast.textContent?.startsWith("Fonts substituted: ")),
+  );
+  const notice = (await appState(page)).app.toasts.find((toast) => toast.text.startsWith("Fonts substituted: "))!;
+  assert.equal(notice.text, "Fonts substituted: Calibri → Carlito");
 }
 
 const server = await serve(bundle);
@@ -389,7 +557,11 @@ try {
   await openFile(page, german, "Brief");
   await patterns;
 
+  await placeWordDocument(page);
+  await openThroughTheWorker(page);
+
   if (cli) {
+    await reportSubstitutedFonts(page, cli);
     await comparePaintedPage(page, cli);
     await timeLongPublication(page, cli);
   } else {

@@ -9,6 +9,7 @@
 // chosen file becomes the current publication (`openFile`).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,12 +18,15 @@
 
 #include "brisle/editor/application_state.h"
 #include "brisle/editor/editor.h"
+#include "brisle/import/document_import.h"
 #include "brisle/model/asset_store.h"
+#include "brisle/model/geometry.h"
 #include "brisle/model/value.h"
 
 namespace brisle::typeset {
 class HbFontRegistry;
-}
+struct DocumentLayout;
+}  // namespace brisle::typeset
 
 namespace brisle::editor {
 
@@ -92,5 +96,99 @@ struct OpenResult {
 // repair warnings.
 OpenResult openFile(Editor& editor, ApplicationState& state, typeset::HbFontRegistry* fonts,
                     const FileToOpen& file);
+
+// Registers every font asset with bytes as a document font; one that fails
+// is logged and skipped.
+void registerDocumentFonts(typeset::HbFontRegistry& fonts, const Value& doc,
+                           const model::AssetStore& assets);
+
+// ---------------------------------------------------------------------------
+// The import plug-in in the editor. Its item importers place files through
+// the editor (one transaction each, warnings shown as one notice); its
+// document importers are listed for routing, while the import flow below
+// runs them itself, because their full result (report, inline objects)
+// does not fit the registry's record.
+
+Plugin editorImportPlugin(ApplicationState& state);
+
+// The plug-in's document importer of that id, for running on this thread;
+// nullptr when there is none.
+const import::DocumentImporter* documentImporterById(std::string_view id);
+// The document importers an import worker serves.
+std::vector<import::DocumentImporter> workerDocumentImporters();
+
+// Places a file into the current publication through the importer its name
+// or media type routes to, at `point` (page coordinates) when given. False
+// when nothing was placed; every outcome is shown as a notice.
+bool placeFile(Editor& editor, ApplicationState& state, const std::string& name,
+               std::span<const std::uint8_t> bytes, std::string_view mimeType = {},
+               std::optional<model::Point> point = std::nullopt);
+
+// The open dialog's filters: all supported files, publications, then one
+// per document importer ([{name, extensions}]).
+Value openFilters(const Editor& editor);
+// Import File…: all supported files (pictures and every importer's
+// extensions).
+Value placeFilters(const Editor& editor);
+
+// ---------------------------------------------------------------------------
+// The font check after a publication was opened or imported: installed
+// fonts are loaded on demand in two rounds (the families the publication
+// names, then one installed substitute for each family still missing), and
+// what is still substituted is reported.
+
+enum class FontCheckRound { Named, Substitutes };
+
+// Every family named by a paragraph style, a character style or the
+// resolved properties of a run, in the order first met.
+std::vector<std::string> fontFamiliesInUse(const Value& doc);
+
+// The installed font files ([{family, path}]) to load in a round: not
+// loaded before (`loaded` paths), of the families the registry lacks.
+std::vector<std::string> systemFontsToLoad(const Value& doc, const typeset::HbFontRegistry& fonts,
+                                           const Value& installed,
+                                           const std::vector<std::string>& loaded,
+                                           FontCheckRound round);
+
+// The substitutions that draw characters, as [{requested, family, chars}].
+Value drawnFontSubstitutions(const Value& doc, const typeset::HbFontRegistry& fonts);
+
+// Stores the substitutions with the publication's id for the status bar and
+// shows "Fonts substituted: A → B, …" for 7 seconds when there are any.
+void reportFontSubstitutions(ApplicationState& state, const Value& doc, const Value& substitutions);
+
+// ---------------------------------------------------------------------------
+// What the application does with the result of a document import.
+
+// "Importing “{name}”…", then "Laying out “{name}”…".
+std::string importingText(std::string_view fileName);
+std::string layingOutText(std::string_view fileName);
+
+// The message for a failed document import.
+std::string documentImportFailure(const import::DocumentImportError& error,
+                                  std::string_view fileName);
+
+// Signature of the post-layout placement of pictures anchored in text.
+using InlineObjectPlacer =
+    std::function<Value(const Value& doc, const typeset::DocumentLayout&,
+                        const std::vector<import::InlineObject>&, import::ImportReport& report)>;
+
+// The inline-object placement of the Publisher mapping, or an empty
+// function when this build has none.
+InlineObjectPlacer inlineObjectPlacer();
+
+// After the embedded and installed fonts are registered: lays the
+// publication out, adds the font and overset entries to the report, places
+// the inline objects, and opens it as an unsaved, untitled publication
+// named after the file; then the report dialog or the "Imported …" notice.
+void completeDocumentImport(Editor& editor, ApplicationState& state,
+                            const typeset::HbFontRegistry* fonts,
+                            import::DocumentImportResult result, const std::string& fileName,
+                            const InlineObjectPlacer& placeInline = inlineObjectPlacer());
+
+// The "text.overflow" entry of a laid-out publication: the pages of the last
+// frames of overflowing stories, one count per story; none when all fits.
+std::optional<import::ReportEntry> textOverflowEntry(const Value& doc,
+                                                     const typeset::DocumentLayout& layout);
 
 }  // namespace brisle::editor

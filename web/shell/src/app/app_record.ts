@@ -43,11 +43,19 @@ export interface PageDrawing {
   thumbnails: PageThumbnails;
 }
 
+// What the busy indicator and the dialogs act on.
+export interface ShellActions {
+  cancelImport(): void;
+  closeDialog(): void;
+  setActivePage(index: number): void;
+}
+
 export interface ShellView {
   boot: BootProgress | null;
   editor: EditorState | null;
   confirm: ConfirmRequest | null;
   drawing: PageDrawing | null;
+  actions: ShellActions | null;
 }
 
 type Listener = (view: ShellView) => void;
@@ -58,6 +66,7 @@ export class ShellStore {
     editor: null,
     confirm: null,
     drawing: null,
+    actions: null,
   };
   private readonly listeners = new Set<Listener>();
 

@@ -9,13 +9,15 @@
 import type { BundledFont, CoreFactory, EditorCore, EditorState, Notice } from "../core/core_api.js";
 import { textBridge } from "../core/text_bridge.js";
 import { createHostPlatform, type HostBridge } from "../platform/host_platform.js";
-import type { Platform } from "../platform/platform.js";
+import type { Platform, SystemFont } from "../platform/platform.js";
 import { fileNameOf } from "../platform/platform.js";
 import { createWebPlatform } from "../platform/web_platform.js";
 import type { AppRecord, ShellEditor, ShellStore } from "./app_record.js";
 import { FileFlows } from "./file_flows.js";
 import { PagePainter, PageThumbnails } from "../render/page_painter.js";
 import { confirmDiscard, registerShellCommands, wireShell } from "./shell_wiring.js";
+import type { WorkerLike } from "../import/document_import.js";
+import { IMPORT_WORKER_NAME } from "../import/worker_protocol.js";
 
 export const STAGE_ENGINE = "Starting typesetting engine…";
 export const STAGE_PLUGINS = "Loading plug-ins…";
@@ -41,6 +43,16 @@ export interface BootEnvironment {
   // The optional modules; none is part of the build yet.
   loadModule?: (name: OptionalModule) => Promise<unknown>;
   onReady?: (app: AppRecord, flows: FileFlows) => void;
+}
+
+// The import worker script sits beside the shell's own; a browser that
+// refuses it (no module workers, a policy) gets the import on this thread.
+function importWorkerFactory(win: Window & typeof globalThis, baseUrl: string): () => WorkerLike | null {
+  return () => {
+    if (typeof win.Worker !== "function") return null;
+    const url = new URL("assets/import-worker.js", baseUrl);
+    return new win.Worker(url, { type: "module", name: IMPORT_WORKER_NAME }) as unknown as WorkerLike;
+  };
 }
 
 let booted: Promise<AppRecord> | null = null;
@@ -229,11 +241,25 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
     execute,
   };
 
+  // Installed fonts are listed once per start, only under the host and with
+  // the setting on; the font menus and the font check share the list.
+  let installed: Promise<SystemFont[]> | null = null;
+  const systemFonts = () => {
+    if (platform.kind !== "host" || settings.systemFonts === false || !core.hasFonts()) return Promise.resolve([]);
+    installed ??= platform.listSystemFonts().catch((error: unknown) => {
+      console.warn("[brisle] could not list system fonts", error);
+      return [];
+    });
+    return installed;
+  };
+
   const flows = new FileFlows({
     core,
     platform,
     confirmDiscard: () => confirmDiscard(core, store),
     embedFonts: () => settings.embedFonts !== false,
+    systemFonts,
+    createImportWorker: importWorkerFactory(win, baseUrl),
     refreshRecent: async () => {
       try {
         core.updateAppState(JSON.stringify({ recent: await platform.recentFiles() }));
@@ -270,20 +296,18 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
   published = record;
 
   registerShellCommands(core, flows, platform, pendingRuns, store);
-  integrations.import = loaded.get("import") ? "ok" : "placeholder";
+  // The import plug-in is part of the core module.
+  integrations.import = core.importPluginLoaded() ? "ok" : "placeholder";
 
   if (families && platform.kind === "host" && settings.systemFonts !== false) {
     const known = new Set(families.map((family) => family.toLowerCase()));
-    platform
-      .listSystemFonts()
-      .then((fonts) => {
-        const collator = new Intl.Collator(win.navigator.language);
-        const extra = [...new Set(fonts.map((font) => font.family))]
-          .filter((family) => !known.has(family.toLowerCase()))
-          .sort(collator.compare);
-        core.updateAppState(JSON.stringify({ systemFamilies: extra }));
-      })
-      .catch((error: unknown) => console.warn("[brisle] could not list system fonts", error));
+    void systemFonts().then((fonts) => {
+      const collator = new Intl.Collator(win.navigator.language);
+      const extra = [...new Set(fonts.map((font) => font.family))]
+        .filter((family) => !known.has(family.toLowerCase()))
+        .sort(collator.compare);
+      core.updateAppState(JSON.stringify({ systemFamilies: extra }));
+    });
   }
 
   // Languages a new version brings get their hyphenation patterns, 120 ms
@@ -299,7 +323,12 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
     }, 120);
   });
   core.updateAppState(JSON.stringify({ boot: null, integrations }));
-  store.set({ boot: null, editor: editor.state(), drawing });
+  const actions = {
+    cancelImport: () => flows.cancelImport(),
+    closeDialog: () => core.updateAppState(JSON.stringify({ dialog: null })),
+    setActivePage: (index: number) => core.setActivePage(index),
+  };
+  store.set({ boot: null, editor: editor.state(), drawing, actions });
   showNotices(core, win);
   (win as unknown as { brisle: AppRecord }).brisle = record;
 

@@ -1,10 +1,13 @@
-// Save, Save As and Open: the core decides what is written, the suggested
-// name, the target and what the editor remembers; this side only moves the
-// bytes through the platform and keeps the browser's file handles, which
-// cannot cross into the core, under small integer tokens.
+// Save, Save As, Open, Import File… and the document imports: the core
+// decides what is written, the suggested name, the target, the importer and
+// what the editor remembers; this side only moves the bytes through the
+// platform, runs the import worker, reads the installed fonts the core asks
+// for, and keeps the browser's file handles, which cannot cross into the
+// core, under small integer tokens.
 
 import type { EditorCore, OpenOutcome, SaveTarget } from "../core/core_api.js";
-import type { FileFilter, OpenedFile, Platform } from "../platform/platform.js";
+import { animationFrameAndTick, runDocumentImport, type WorkerLike } from "../import/document_import.js";
+import type { FileFilter, OpenedFile, Platform, SystemFont } from "../platform/platform.js";
 import { fileNameOf } from "../platform/platform.js";
 
 export interface FileFlowsOptions {
@@ -14,9 +17,13 @@ export interface FileFlowsOptions {
   confirmDiscard?: () => Promise<boolean>;
   refreshRecent?: () => Promise<void>;
   embedFonts?: () => boolean;
+  // The installed fonts the font check may load: empty outside the host or
+  // with the setting off.
+  systemFonts?: () => Promise<SystemFont[]>;
+  // The import worker, or null when none can be had.
+  createImportWorker?: () => WorkerLike | null;
+  importTimeoutMs?: number;
 }
-
-const OPEN_FILTERS: FileFilter[] = [{ name: "Brisle DTP Publication", extensions: ["bdtp"] }];
 
 function messageOf(error: unknown): string {
   if (error instanceof Error) return error.message;
@@ -26,6 +33,7 @@ function messageOf(error: unknown): string {
 export class FileFlows {
   private readonly handles = new Map<number, unknown>();
   private nextHandle = 1;
+  private cancelRun: (() => void) | null = null;
 
   constructor(private readonly options: FileFlowsOptions) {}
 
@@ -93,14 +101,101 @@ export class FileFlows {
       core.notify(`Could not open “${file.name}”: ${result.error}`, "error", 0);
       return false;
     }
-    if (result.outcome === "import") {
-      // The import flow belongs to the import module, which is not loaded.
-      core.notify(`No importer for “${file.name}”.`, "error", 0);
-      return false;
-    }
+    if (result.outcome === "import" && result.importerId) return this.importDocument(file, result.importerId);
     if (result.outcome !== "opened") return false;
+    void this.checkFonts();
     await this.remember(file.path ?? file.name);
     return true;
+  }
+
+  // A foreign file opened as a new publication by a document importer.
+  async importDocument(file: OpenedFile, importerId: string): Promise<boolean> {
+    const { core } = this.options;
+    if (!core.beginDocumentImport(importerId, file.name)) return false;
+    const run = runDocumentImport(core, importerId, file.bytes, file.name, {
+      createWorker: this.options.createImportWorker,
+      ...(this.options.importTimeoutMs !== undefined ? { timeoutMs: this.options.importTimeoutMs } : {}),
+    });
+    this.cancelRun = run.cancel;
+    try {
+      await run.result;
+    } finally {
+      this.cancelRun = null;
+    }
+    const taken = JSON.parse(core.takeDocumentImport()) as { ok: boolean };
+    if (!taken.ok) return false;
+    try {
+      await this.loadSystemFonts("import");
+    } finally {
+      // "Laying out…" is painted before the layout holds the thread.
+      await animationFrameAndTick();
+      core.completeDocumentImport();
+    }
+    return true;
+  }
+
+  // The Cancel button of the busy indicator.
+  cancelImport(): void {
+    this.cancelRun?.();
+  }
+
+  get importRunning(): boolean {
+    return this.cancelRun !== null;
+  }
+
+  // Reads the installed fonts the core asks for, in its two rounds; true
+  // when any was registered.
+  private async loadSystemFonts(target: "import" | "current"): Promise<boolean> {
+    const { core, platform } = this.options;
+    if (!core.hasFonts() || !this.options.systemFonts) return false;
+    const installed = (await this.options.systemFonts()).map((font) => ({ family: font.family, path: font.path }));
+    if (installed.length === 0) return false;
+    let loaded = false;
+    for (const round of ["named", "substitutes"] as const) {
+      const paths = JSON.parse(core.systemFontsToLoad(round, JSON.stringify(installed), target)) as string[];
+      for (const path of paths) {
+        try {
+          const registered = JSON.parse(core.registerSystemFontFile(path, await platform.loadSystemFont(path))) as {
+            error?: string;
+          };
+          if (registered.error === undefined) loaded = true;
+        } catch (error) {
+          console.warn(`[brisle] could not read the system font ${path}`, error);
+        }
+      }
+    }
+    return loaded;
+  }
+
+  // The font check after a publication was opened; not awaited by the Open
+  // flow.
+  async checkFonts(): Promise<void> {
+    const { core } = this.options;
+    if (!core.hasFonts()) return;
+    let loaded = false;
+    try {
+      loaded = await this.loadSystemFonts("current");
+    } finally {
+      core.finishFontCheck(loaded);
+    }
+  }
+
+  // Import File…: any supported file, placed into the current publication.
+  async placeWithDialog(): Promise<boolean> {
+    const { core, platform } = this.options;
+    if (core.refusedWhileBusy()) return false;
+    let file: OpenedFile | null;
+    try {
+      file = await platform.openFile({ filters: JSON.parse(core.placeFilters()) as FileFilter[] });
+    } catch (error) {
+      core.notify(messageOf(error), "error", 0);
+      return false;
+    }
+    return file ? this.placeFile(file) : false;
+  }
+
+  placeFile(file: OpenedFile, point?: { x: number; y: number }, mimeType = ""): boolean {
+    return this.options.core.placeFile(file.name, mimeType, file.bytes, JSON.stringify(point ?? null));
   }
 
   // File ▸ Open: the platform's dialog, then the Open flow.
@@ -110,7 +205,7 @@ export class FileFlows {
     if (this.options.confirmDiscard && !(await this.options.confirmDiscard())) return false;
     let file: OpenedFile | null;
     try {
-      file = await platform.openFile({ filters: OPEN_FILTERS });
+      file = await platform.openFile({ filters: JSON.parse(core.openFilters()) as FileFilter[] });
     } catch (error) {
       core.notify(messageOf(error), "error", 0);
       return false;

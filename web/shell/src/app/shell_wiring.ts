@@ -76,6 +76,13 @@ export function registerShellCommands(
         if (await confirmDiscard(core, store)) core.newDocument("{}");
       },
     },
+    {
+      id: "insert.file",
+      label: "Import File…",
+      shortcut: [],
+      category: "insert",
+      run: () => flows.placeWithDialog(),
+    },
   ];
   for (const command of commands) {
     const { run, isEnabled, ...record } = command;

@@ -2,9 +2,24 @@
 // cross as JSON text and file bytes as Uint8Array; nothing here computes
 // anything the core knows.
 
+import type { TransferredResult, WorkerMessage } from "../import/worker_protocol.js";
 import type { PageCommands } from "../render/command_replay.js";
 
-export interface EditorCore {
+// The part of the core that a document import run reaches.
+export interface ImportRunCore {
+  importServedByWorker(importerId: string): boolean;
+  importWorkerReady(): void;
+  importDone(result: TransferredResult): boolean;
+  importFailed(name: string, message: string, kind: string): boolean;
+  importTimedOut(): boolean;
+  cancelImport(): boolean;
+  importUndeliverable(): boolean;
+  importWorkerFailed(message: string): "main" | "settled";
+  importOnMainThread(bytes: Uint8Array): boolean;
+  importState(): "none" | "pending" | "resolved" | "rejected";
+}
+
+export interface EditorCore extends ImportRunCore {
   setTextBridge(bridge: object): void;
   setHyphenationFetcher(fetcher: (key: string) => void): void;
   deliverHyphenation(key: string, bytes: Uint8Array | undefined, error: string): void;
@@ -56,6 +71,25 @@ export interface EditorCore {
   updateAppState(partialJson: string): void;
   appState(): string;
   refusedWhileBusy(): boolean;
+  importPluginLoaded(): boolean;
+  placeFile(name: string, mimeType: string, bytes: Uint8Array, pointJson: string): boolean;
+  openFilters(): string;
+  placeFilters(): string;
+  beginDocumentImport(importerId: string, fileName: string): boolean;
+  takeDocumentImport(): string;
+  completeDocumentImport(): void;
+  systemFontsToLoad(round: "named" | "substitutes", installedJson: string, target: "import" | "current"): string;
+  registerSystemFontFile(path: string, bytes: Uint8Array): string;
+  finishFontCheck(loaded: boolean): void;
+}
+
+// The import worker's instance of the core.
+export interface ImportWorkerModule {
+  ImportWorkerCore: new () => {
+    setTextBridge(bridge: object): void;
+    serves(importerId: string): boolean;
+    importDocument(importerId: string, bytes: Uint8Array, fileName: string): WorkerMessage;
+  };
 }
 
 export interface CoreModule {
@@ -118,7 +152,7 @@ export interface SaveTarget {
 }
 
 export interface AppStateRecord {
-  dialog: unknown;
+  dialog: { id: string; props?: unknown } | null;
   ribbonTab: string;
   backstage: boolean;
   backstagePage: string;
@@ -126,8 +160,9 @@ export interface AppStateRecord {
   toasts: Toast[];
   saveTarget: SaveTarget | null;
   untitledName: string | null;
-  importReport: unknown;
+  importReport: ImportReportRecord | null;
   busy: string | null;
+  fontSubstitutions?: { docId: string; entries: { requested: string; family: string; chars: number }[] };
   recent: string[];
   boot: { stage: string; progress: number; error?: string } | null;
   integrations: Record<string, "ok" | "placeholder">;
@@ -160,4 +195,18 @@ export interface OpenOutcome {
   importerId?: string;
   warnings?: string[];
   error?: string;
+}
+
+export interface ReportEntryRecord {
+  severity: "dropped" | "approx" | "info";
+  code: string;
+  message: string;
+  pages: number[];
+  count: number;
+}
+
+export interface ImportReportRecord {
+  docId: string;
+  source: { fileName: string; publisherVersion: string | null };
+  entries: ReportEntryRecord[];
 }

@@ -4,8 +4,8 @@
 
 import type { ComponentChildren } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
-import type { EditorCore, EditorState, Toast } from "../core/core_api.js";
-import type { ConfirmRequest, ShellStore, ShellView } from "../app/app_record.js";
+import type { EditorCore, EditorState, ImportReportRecord, ReportEntryRecord, Toast } from "../core/core_api.js";
+import type { ConfirmRequest, ShellActions, ShellStore, ShellView } from "../app/app_record.js";
 import type { PagePainter, PageThumbnails } from "../render/page_painter.js";
 
 export interface ShellProps {
@@ -38,6 +38,7 @@ const TOOLBAR: [string, string][] = [
   ["file.open", "Open…"],
   ["file.save", "Save"],
   ["file.saveAs", "Save As…"],
+  ["insert.file", "Import File…"],
   ["edit.undo", "Undo"],
   ["edit.redo", "Redo"],
 ];
@@ -236,6 +237,94 @@ function ConfirmUnsaved({ request }: { request: ConfirmRequest }) {
   );
 }
 
+// A running import: its text and the Cancel button.
+function BusyIndicator({ text, actions }: { text: string; actions: ShellActions | null }) {
+  return (
+    <div class="dialog-backdrop" data-testid="busy">
+      <div class="dialog" role="status" aria-live="polite">
+        <p data-testid="busy-text">{text}</p>
+        {text.startsWith("Importing") && actions ? (
+          <div class="dialog-buttons">
+            <button type="button" onClick={() => actions.cancelImport()}>
+              Cancel
+            </button>
+          </div>
+        ) : null}
+      </div>
+    </div>
+  );
+}
+
+const REPORT_GROUPS: [ReportEntryRecord["severity"], string][] = [
+  ["dropped", "Not imported"],
+  ["approx", "Approximated"],
+  ["info", "Notes"],
+];
+
+function importSummary(report: ImportReportRecord, pages: number): string {
+  const name = report.source.fileName;
+  return pages === 1 ? `Imported 1 page from “${name}”.` : `Imported ${pages} pages from “${name}”.`;
+}
+
+function ImportReportDialog({
+  report,
+  pages,
+  actions,
+}: {
+  report: ImportReportRecord;
+  pages: number;
+  actions: ShellActions;
+}) {
+  return (
+    <div class="dialog-backdrop">
+      <div class="dialog" role="dialog" aria-modal="true" aria-labelledby="report-title" data-testid="import-report">
+        <h2 id="report-title">Import Report</h2>
+        <p>{importSummary(report, pages)}</p>
+        {report.entries.length === 0 ? <p>Everything was imported.</p> : null}
+        {REPORT_GROUPS.map(([severity, heading]) => {
+          const entries = report.entries.filter((entry) => entry.severity === severity);
+          if (entries.length === 0) return null;
+          return (
+            <section key={severity}>
+              <h3>
+                {heading} ({entries.length})
+              </h3>
+              <ul>
+                {entries.map((entry) => (
+                  <li key={entry.code} data-code={entry.code}>
+                    {entry.message}
+                    {entry.count > 1 ? ` ×${entry.count}` : ""}{" "}
+                    {entry.pages.length === 0 ? (
+                      <span class="hint">Whole publication</span>
+                    ) : (
+                      entry.pages.map((page) => (
+                        <button
+                          type="button"
+                          key={page}
+                          title={`Go to page ${page + 1}`}
+                          onClick={() => actions.setActivePage(page)}
+                        >
+                          {page + 1}
+                        </button>
+                      ))
+                    )}
+                  </li>
+                ))}
+              </ul>
+            </section>
+          );
+        })}
+        <p class="hint">Click a page number to go to that page.</p>
+        <div class="dialog-buttons">
+          <button type="button" class="default" onClick={() => actions.closeDialog()}>
+            Close
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
+
 export function Shell({ store, execute }: ShellProps) {
   const [view, setView] = useState(store.get());
   useEffect(() => store.subscribe(setView), [store]);
@@ -257,6 +346,10 @@ export function Shell({ store, execute }: ShellProps) {
         <PlainSheet state={state} />
       )}
       <Toasts toasts={state.app.toasts} />
+      {state.app.dialog?.id === "importReport" && state.app.importReport && view.actions ? (
+        <ImportReportDialog report={state.app.importReport} pages={state.pages.length} actions={view.actions} />
+      ) : null}
+      {state.app.busy ? <BusyIndicator text={state.app.busy} actions={view.actions} /> : null}
       {view.confirm ? <ConfirmUnsaved request={view.confirm} /> : null}
     </div>
   );

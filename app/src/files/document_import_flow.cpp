@@ -1,0 +1,143 @@
+// The end of a document import on the editor's side: the publication that
+// came back (from the worker or from this thread) is laid out once, the
+// report learns what only a layout can tell (substituted fonts, overset
+// text), pictures anchored in text are placed, and the publication opens as
+// a new, unsaved one.
+
+#include <iostream>
+#include <set>
+
+#include "brisle/editor/document_files.h"
+#include "brisle/import/report.h"
+#include "brisle/typeset/fonts/font_registry.h"
+#include "brisle/typeset/layout/document_layout.h"
+
+namespace brisle::editor {
+
+namespace {
+
+bool containsItem(const Value& items, std::string_view id) {
+  for (const Value& item : items.elements())
+    if (item["id"].asStringView() == id || containsItem(item["items"], id)) return true;
+  return false;
+}
+
+// The page a laid-out frame is on: the page it was laid out for (a master
+// frame), else the page holding the frame or, for a cell, its table.
+std::optional<std::size_t> pageOfFrame(const Value& doc, const typeset::FrameLayout& frame,
+                                       std::string_view key) {
+  const Value& pages = doc["pages"];
+  if (frame.pageId) {
+    for (std::size_t index = 0; index < pages.size(); ++index)
+      if (pages[index]["id"].asStringView() == *frame.pageId) return index;
+    return std::nullopt;
+  }
+  std::string itemId(key);
+  if (auto cell = typeset::parseCellFrameKey(key)) itemId = cell->tableId;
+  for (std::size_t index = 0; index < pages.size(); ++index)
+    if (containsItem(pages[index]["items"], itemId)) return index;
+  return std::nullopt;
+}
+
+bool needsReview(const import::ImportReport& report) {
+  for (const import::ReportEntry& entry : report.entries)
+    if (entry.severity != import::ReportSeverity::Info) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string importingText(std::string_view fileName) {
+  return "Importing “" + std::string(fileName) + "”…";
+}
+
+std::string layingOutText(std::string_view fileName) {
+  return "Laying out “" + std::string(fileName) + "”…";
+}
+
+std::string documentImportFailure(const import::DocumentImportError& error,
+                                  std::string_view fileName) {
+  return import::documentImportFailureMessage(error, fileName);
+}
+
+InlineObjectPlacer inlineObjectPlacer() {
+  return {};
+}
+
+std::optional<import::ReportEntry> textOverflowEntry(const Value& doc,
+                                                     const typeset::DocumentLayout& layout) {
+  std::set<std::size_t> pages;
+  std::size_t stories = 0;
+  for (const auto& [storyId, story] : layout.stories) {
+    if (!story.overflow) continue;
+    ++stories;
+    if (story.frameIds.empty()) continue;
+    const std::string& last = story.frameIds.back();
+    if (const typeset::FrameLayout* frame = typeset::getFrameLayout(layout, last))
+      if (auto page = pageOfFrame(doc, *frame, last)) pages.insert(*page);
+  }
+  if (stories == 0) return std::nullopt;
+  import::ReportEntry entry;
+  entry.severity = import::ReportSeverity::Approx;
+  entry.code = "text.overflow";
+  entry.message =
+      "Some text doesn't fit in its text boxes (overset text) and is hidden after the last box. "
+      "Enlarge the boxes, add linked text boxes, or check the fonts.";
+  entry.pages.assign(pages.begin(), pages.end());
+  entry.count = stories;
+  return entry;
+}
+
+void completeDocumentImport(Editor& editor, ApplicationState& state,
+                            const typeset::HbFontRegistry* fonts,
+                            import::DocumentImportResult result, const std::string& fileName,
+                            const InlineObjectPlacer& placeInline) {
+  Value doc = std::move(result.doc);
+  import::ImportReport& report = result.report;
+  Value substitutions = Value::array();
+  if (fonts) {
+    substitutions = drawnFontSubstitutions(doc, *fonts);
+    for (const Value& entry : substitutions.elements()) {
+      const std::string& requested = entry["requested"].asString();
+      report.entries.push_back(
+          import::ReportEntry{import::ReportSeverity::Approx,
+                              "font.substituted." + requested,
+                              requested + " isn't installed; " + entry["family"].asString() +
+                                  " is used instead, so lines and pages may break differently.",
+                              {},
+                              1});
+    }
+  }
+  LayoutResult layout = editor.services().layout(doc);
+  if (placeInline && !result.inlineObjects.empty() && layout) {
+    doc = placeInline(doc, *layout, result.inlineObjects, report);
+    layout = editor.services().layout(doc);
+  }
+  if (layout)
+    if (auto overflow = textOverflowEntry(doc, *layout)) report.entries.push_back(*overflow);
+  import::sortReportEntries(report.entries);
+
+  editor.replaceDocument(doc, std::move(result.assets), std::nullopt);
+  editor.history().markUnsaved();
+  const Value& imported = editor.doc();
+  Value reportRecord = import::reportToValue(report).with("docId", imported["id"]);
+  const bool review = needsReview(report);
+  state.update(
+      Value::object({{"saveTarget", nullptr},
+                     {"untitledName", fileName},
+                     {"backstage", false},
+                     {"busy", nullptr},
+                     {"importReport", reportRecord},
+                     {"dialog", review ? Value::object({{"id", "importReport"}}) : Value()}}));
+  editor.notify();
+  if (fonts) reportFontSubstitutions(state, imported, substitutions);
+  if (!review) {
+    const std::size_t pages = imported["pages"].size();
+    const std::string name = fileName;
+    state.notify(pages == 1 ? "Imported 1 page from “" + name + "”."
+                            : "Imported " + std::to_string(pages) + " pages from “" + name + "”.",
+                 NoticeKind::Info);
+  }
+}
+
+}  // namespace brisle::editor
