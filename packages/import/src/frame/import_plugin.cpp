@@ -6,6 +6,7 @@
 #include "brisle/import/frame.h"
 #include "brisle/import/images/place_image.h"
 #include "brisle/import/metafile/metafile_import.h"
+#include "brisle/import/pub/pub_import.h"
 #include "brisle/import/svg/svg_import.h"
 #include "brisle/import/text_import.h"
 
@@ -64,12 +65,9 @@ FormatFunction metafileFormat() {
 }
 
 DocumentImporter publisherImporter() {
-  return DocumentImporter{"import.pub", "Microsoft Publisher", PUB_EXTENSIONS(), PUB_MIME_TYPES(),
-                          [](ByteView, const std::string&) -> DocumentImportResult {
-                            throw DocumentImportError(
-                                std::string(GENERIC_ERROR),
-                                "Microsoft Publisher files cannot be opened in this version.");
-                          }};
+  return DocumentImporter{
+      "import.pub", "Microsoft Publisher", PUB_EXTENSIONS(), PUB_MIME_TYPES(),
+      [](ByteView bytes, const std::string& fileName) { return importPub(bytes, fileName); }};
 }
 
 }  // namespace

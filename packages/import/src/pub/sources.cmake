@@ -5,4 +5,5 @@ list(APPEND PACKAGE_SOURCES
   src/pub/page_setup.cpp
   src/pub/pub_blocks.cpp
   src/pub/pub_file.cpp
+  src/pub/pub_import.cpp
   src/pub/pub_model.cpp)

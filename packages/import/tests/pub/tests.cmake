@@ -6,5 +6,7 @@ brisle_test(import_pub_tests
     tests/pub/pub_blocks_test.cpp
     tests/pub/pub_corpus_test.cpp
     tests/pub/pub_file_test.cpp
+    tests/pub/pub_import_corpus_test.cpp
+    tests/pub/pub_import_test.cpp
     tests/pub/pub_model_test.cpp
   DEPS brisle::import)
