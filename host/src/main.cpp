@@ -34,6 +34,15 @@ WebKitWebContext* createWebContext() {
                    "base-cache-directory", cacheDirectory.c_str(), nullptr));
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
+  // Under the C locale the page would see the language "C", which is no
+  // language tag: the editor's Intl calls refuse it.
+  const gchar* const* languages = g_get_language_names();
+  std::string first = languages && languages[0] ? languages[0] : "C";
+  first = first.substr(0, first.find_first_of(".@"));
+  if (first == "C" || first == "POSIX") {
+    const gchar* fallback[] = {"en-US", nullptr};
+    webkit_web_context_set_preferred_languages(context, fallback);
+  }
   return context;
 }
 
