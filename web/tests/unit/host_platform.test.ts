@@ -145,3 +145,26 @@ test("menu events reach the handler with the item id", () => {
   assert.equal(fake.listeners.has("menu"), false);
   assert.deepEqual(seen, ["file.save"]);
 });
+
+test("a failed write rejects with the host's message", async () => {
+  const message = "Could not save “/d/a.bdtp”: No space left on device (os error 28)";
+  const fake = fakeHost({ write_file: new Error(message) });
+  const platform = createHostPlatform(fake.host, "Linux");
+  const target = { name: "a.bdtp", path: "/d/a.bdtp" };
+  await assert.rejects(
+    platform.saveFile(new Uint8Array([1]), { suggestedName: "a.bdtp", filters: [], target, mimeType: "" }),
+    (error) => error === message,
+  );
+});
+
+test("opening several files reads each picked path in the dialog's order", async () => {
+  const fake = fakeHost({ pick_open_files: ["/d/a.bdtp", "/d/b.docx"], read_file: new Uint8Array([7]) });
+  const platform = createHostPlatform(fake.host, "Linux");
+  const files = await platform.openFiles({ title: "Place", filters: [] });
+  assert.deepEqual(fake.calls[0]!.args, { title: "Place", filters: [], multiple: true });
+  assert.deepEqual(
+    fake.calls.slice(1).map((call) => call.args),
+    [{ path: "/d/a.bdtp" }, { path: "/d/b.docx" }],
+  );
+  assert.deepEqual(files.map((file) => file.name), ["a.bdtp", "b.docx"]);
+});
