@@ -11,11 +11,15 @@
 namespace brisle::import::escher {
 namespace {
 
+// The right-pointing frame turned to point up: axes swapped, then flipped.
+constexpr Orientation POINTING_UP{true, false, true};
+
 // Heads at both ends: adjust `head` is the head length, `shaft` the
 // distance of the shaft from the edge.
-Preset doubleArrow(const char* name, std::vector<double> adjust, bool upright) {
+Preset doubleArrow(const char* name, std::vector<double> adjust, Orientation orientation) {
   Outline o(name, std::move(adjust));
-  if (upright) o.orient({true, false, false});
+  o.orient(orientation);
+  const bool upright = orientation.transpose;
   const Arg head = o.pinned(upright ? 2 : 1, 0, HALF);
   const Arg shaft = o.pinned(upright ? 1 : 2, 0, HALF);
   const Arg far = o.minus(k(SIZE), head);
@@ -189,7 +193,7 @@ Preset circularArrow() {
     return std::pair{o.sum(k(HALF), o.cosOf(radius, angle)),
                      o.sum(k(HALF), o.sinOf(radius, angle))};
   };
-  o.arc(k(HALF), k(HALF), outer, outer, start, end, false);
+  o.arc(k(HALF), k(HALF), outer, outer, start, end, ArcStart::Move);
   const auto [ox, oy] = at(k(HALF), end);
   o.line(ox, oy);
   const auto [tx, ty] = at(middle, tipAngle);
@@ -260,11 +264,10 @@ CalloutArrow calloutArrow(Outline& o, bool flipped) {
   return {edge, base, wing, shaft};
 }
 
-Preset arrowCallout(const char* name, std::vector<double> adjust, Orientation orientation,
-                    bool flipped) {
+Preset arrowCallout(const char* name, std::vector<double> adjust, Orientation orientation) {
   Outline o(name, std::move(adjust));
   o.orient(orientation);
-  const CalloutArrow c = calloutArrow(o, flipped);
+  const CalloutArrow c = calloutArrow(o, orientation.mirrorX || orientation.mirrorY);
   const Arg wingLow = o.minus(k(SIZE), c.wing);
   const Arg shaftLow = o.minus(k(SIZE), c.shaft);
   o.polygon({{k(0), k(0)},
@@ -283,9 +286,9 @@ Preset arrowCallout(const char* name, std::vector<double> adjust, Orientation or
 
 // Arrows on two opposite sides: adjust 1 is the box's distance from the
 // sides, 2 the wing, 3 the head's base, 4 the shaft.
-Preset doubleArrowCallout(const char* name, bool upright) {
+Preset doubleArrowCallout(const char* name, Orientation orientation) {
   Outline o(name, {5400, 5550, 2700, 8100});
-  if (upright) o.orient({true, false, false});
+  o.orient(orientation);
   const Arg edge = o.pinned(1, 0, HALF);
   const Arg base = o.min(o.pinned(3, 0, HALF), edge);
   const Arg wing = o.pinned(2, 0, HALF);
@@ -340,8 +343,8 @@ Preset quadArrowCallout() {
 }  // namespace
 
 void addArrowOutlines(std::vector<PresetEntry>& out) {
-  out.push_back({{69}, doubleArrow("LEFT_RIGHT_ARROW", {4320, 5400}, false)});
-  out.push_back({{70}, doubleArrow("UP_DOWN_ARROW", {5400, 4320}, true)});
+  out.push_back({{69}, doubleArrow("LEFT_RIGHT_ARROW", {4320, 5400}, AS_DRAWN)});
+  out.push_back({{70}, doubleArrow("UP_DOWN_ARROW", {5400, 4320}, TRANSPOSED)});
   out.push_back({{76}, quadArrow()});
   out.push_back({{182}, leftRightUpArrow()});
   out.push_back(
@@ -355,25 +358,19 @@ void addArrowOutlines(std::vector<PresetEntry>& out) {
                                          21600, 5400, 18900, 5400, 18900, 21600, 0, 21600})});
   out.push_back({{91}, bentArrow()});
   out.push_back({{101}, uturnArrow()});
-  out.push_back({{102}, curvedArrow("CURVED_RIGHT_ARROW", {})});
-  out.push_back({{103}, curvedArrow("CURVED_LEFT_ARROW", {false, true, false})});
-  out.push_back({{104}, curvedArrow("CURVED_UP_ARROW", {true, false, true})});
-  out.push_back({{105}, curvedArrow("CURVED_DOWN_ARROW", {true, false, false})});
+  out.push_back({{102}, curvedArrow("CURVED_RIGHT_ARROW", AS_DRAWN)});
+  out.push_back({{103}, curvedArrow("CURVED_LEFT_ARROW", MIRRORED)});
+  out.push_back({{104}, curvedArrow("CURVED_UP_ARROW", POINTING_UP)});
+  out.push_back({{105}, curvedArrow("CURVED_DOWN_ARROW", TRANSPOSED)});
   out.push_back({{99, 100}, circularArrow()});
   out.push_back({{93}, stripedRightArrow()});
   out.push_back({{94}, notchedRightArrow()});
-  out.push_back({{78}, arrowCallout("RIGHT_ARROW_CALLOUT", {14400, 5400, 18000, 8100}, {}, false)});
-  out.push_back(
-      {{77},
-       arrowCallout("LEFT_ARROW_CALLOUT", {7200, 5400, 3600, 8100}, {false, true, false}, true)});
-  out.push_back(
-      {{79},
-       arrowCallout("UP_ARROW_CALLOUT", {7200, 5400, 3600, 8100}, {true, false, true}, true)});
-  out.push_back({{80},
-                 arrowCallout("DOWN_ARROW_CALLOUT", {14400, 5400, 18000, 8100},
-                              {true, false, false}, false)});
-  out.push_back({{81}, doubleArrowCallout("LEFT_RIGHT_ARROW_CALLOUT", false)});
-  out.push_back({{82}, doubleArrowCallout("UP_DOWN_ARROW_CALLOUT", true)});
+  out.push_back({{78}, arrowCallout("RIGHT_ARROW_CALLOUT", {14400, 5400, 18000, 8100}, AS_DRAWN)});
+  out.push_back({{77}, arrowCallout("LEFT_ARROW_CALLOUT", {7200, 5400, 3600, 8100}, MIRRORED)});
+  out.push_back({{79}, arrowCallout("UP_ARROW_CALLOUT", {7200, 5400, 3600, 8100}, POINTING_UP)});
+  out.push_back({{80}, arrowCallout("DOWN_ARROW_CALLOUT", {14400, 5400, 18000, 8100}, TRANSPOSED)});
+  out.push_back({{81}, doubleArrowCallout("LEFT_RIGHT_ARROW_CALLOUT", AS_DRAWN)});
+  out.push_back({{82}, doubleArrowCallout("UP_DOWN_ARROW_CALLOUT", TRANSPOSED)});
   out.push_back({{83}, quadArrowCallout()});
 }
 

@@ -21,7 +21,7 @@ Preset arc() {
   const Arg start = Outline::adjust(1);
   const Arg delta = o.minus(Outline::adjust(2), start);
   const Arg sweep = o.clockwiseTurn(delta);
-  o.arc(k(0), k(SIZE), k(SIZE), k(SIZE), start, o.sum(start, sweep), false);
+  o.arc(k(0), k(SIZE), k(SIZE), k(SIZE), start, o.sum(start, sweep), ArcStart::Move);
   o.noFill();
   return o.finish();
 }
@@ -44,9 +44,9 @@ Preset plaque() {
 }
 
 // A cylinder standing up; `depth` is the height of its top ellipse.
-Preset can(const char* name, std::vector<double> adjust, bool lying) {
+Preset can(const char* name, std::vector<double> adjust, Orientation orientation) {
   Outline o(name, std::move(adjust));
-  if (lying) o.orient({true, true, false});
+  o.orient(orientation);
   const Arg depth = o.pinned(1, 0, SIZE);
   const Arg ry = o.prod(depth, k(1), k(2));
   const Arg bottom = o.minus(k(SIZE), ry);
@@ -56,7 +56,7 @@ Preset can(const char* name, std::vector<double> adjust, bool lying) {
   o.line(k(SIZE), ry);
   o.arc(k(HALF), ry, k(HALF), ry, k(0), k(180));
   o.close();
-  o.arc(k(HALF), ry, k(HALF), ry, k(0), k(360), false);
+  o.arc(k(HALF), ry, k(HALF), ry, k(0), k(360), ArcStart::Move);
   o.close();
   return o.finish();
 }
@@ -66,7 +66,7 @@ Preset can(const char* name, std::vector<double> adjust, bool lying) {
 Preset noSmoking() {
   Outline o("NO_SMOKING", {2700});
   const Arg a = o.pinned(1, 0, 7200);
-  o.arc(k(HALF), k(HALF), k(HALF), k(HALF), k(0), k(360), false);
+  o.arc(k(HALF), k(HALF), k(HALF), k(HALF), k(0), k(360), ArcStart::Move);
   o.close();
   const Arg r = o.minus(k(HALF), a);
   const Arg d = o.prod(a, k(1), k(2));
@@ -76,9 +76,10 @@ Preset noSmoking() {
   const Arg q = o.prod(o.sum(d, t), k(7071), k(10000));
   const Arg negP = o.minus(k(0), p);
   const Arg negQ = o.minus(k(0), q);
-  o.arc(k(HALF), k(HALF), r, r, o.atan2Deg(p, negQ), o.atan2Deg(q, negP), false);
+  o.arc(k(HALF), k(HALF), r, r, o.atan2Deg(p, negQ), o.atan2Deg(q, negP), ArcStart::Move);
   o.close();
-  o.arc(k(HALF), k(HALF), r, r, o.atan2Deg(negP, q), o.sum(o.atan2Deg(negQ, p), k(360)), false);
+  o.arc(k(HALF), k(HALF), r, r, o.atan2Deg(negP, q), o.sum(o.atan2Deg(negQ, p), k(360)),
+        ArcStart::Move);
   o.close();
   return o.finish();
 }
@@ -147,9 +148,9 @@ Preset bevel() {
 }
 
 // An open stroke: the left bracket, or mirrored the right one.
-Preset bracket(const char* name, bool right) {
+Preset bracket(const char* name, Orientation orientation) {
   Outline o(name, {1800});
-  if (right) o.orient({false, true, false});
+  o.orient(orientation);
   const Arg a = o.pinned(1, 0, HALF);
   const Arg b = o.minus(k(SIZE), a);
   o.move(k(SIZE), k(0));
@@ -161,9 +162,9 @@ Preset bracket(const char* name, bool right) {
 }
 
 // Adjust 1 is the size of the curls, adjust 2 the height of the point.
-Preset brace(const char* name, bool right) {
+Preset brace(const char* name, Orientation orientation) {
   Outline o(name, {1800, HALF});
-  if (right) o.orient({false, true, false});
+  o.orient(orientation);
   const Arg a = o.pinned(1, 0, 5400);
   const Arg twice = o.sum(a, a);
   const Arg m = o.min(o.max(Outline::adjust(2), twice), o.minus(k(SIZE), twice));
@@ -183,8 +184,8 @@ Preset bracketPair() {
   Outline o("BRACKET_PAIR", {3600});
   const Arg a = o.pinned(1, 0, HALF);
   const Arg b = o.minus(k(SIZE), a);
-  for (const bool right : {false, true}) {
-    o.orient({false, right, false});
+  for (const Orientation side : {AS_DRAWN, MIRRORED}) {
+    o.orient(side);
     o.move(a, k(0));
     o.arc(a, a, a, a, k(270), k(180));
     o.line(k(0), b);
@@ -199,8 +200,8 @@ Preset bracePair() {
   const Arg a = o.pinned(1, 0, 5400);
   const Arg twice = o.sum(a, a);
   const Arg b = o.minus(k(SIZE), a);
-  for (const bool right : {false, true}) {
-    o.orient({false, right, false});
+  for (const Orientation side : {AS_DRAWN, MIRRORED}) {
+    o.orient(side);
     o.move(twice, k(0));
     o.arc(twice, a, a, a, k(270), k(180));
     o.line(a, o.minus(k(HALF), a));
@@ -216,10 +217,10 @@ Preset bracePair() {
 // Adjust 1 bends the mouth: 17,520 smiles, 15,510 frowns.
 Preset smiley() {
   Outline o("SMILEY_FACE", {17520});
-  o.arc(k(HALF), k(HALF), k(HALF), k(HALF), k(0), k(360), false);
+  o.arc(k(HALF), k(HALF), k(HALF), k(HALF), k(0), k(360), ArcStart::Move);
   o.close();
   for (const double x : {7305.0, 14295.0}) {
-    o.arc(k(x), k(7515), k(1165), k(1165), k(0), k(360), false);
+    o.arc(k(x), k(7515), k(1165), k(1165), k(0), k(360), ArcStart::Move);
     o.close();
   }
   const Arg bend =
@@ -244,7 +245,7 @@ Preset sun() {
                {o.sum(k(HALF), o.cosOf(base, k(angle - 12))),
                 o.sum(k(HALF), o.sinOf(base, k(angle - 12)))}});
   }
-  o.arc(k(HALF), k(HALF), r, r, k(0), k(360), false);
+  o.arc(k(HALF), k(HALF), r, r, k(0), k(360), ArcStart::Move);
   o.close();
   return o.finish();
 }
@@ -253,7 +254,7 @@ Preset sun() {
 Preset moon() {
   Outline o("MOON", {HALF});
   const Arg inner = o.minus(k(SIZE), o.pinned(1, 0, 18900));
-  o.arc(k(SIZE), k(HALF), k(SIZE), k(HALF), k(90), k(270), false);
+  o.arc(k(SIZE), k(HALF), k(SIZE), k(HALF), k(90), k(270), ArcStart::Move);
   o.arc(k(SIZE), k(HALF), inner, k(HALF), k(270), k(90));
   o.close();
   return o.finish();
@@ -269,7 +270,7 @@ Preset blockArc() {
   const Arg start = o.minus(k(0), angle);
   const Arg end = o.sum(start, sweep);
   const Arg inner = o.minus(k(HALF), o.pinned(2, 0, HALF));
-  o.arc(k(HALF), k(HALF), k(HALF), k(HALF), start, end, false);
+  o.arc(k(HALF), k(HALF), k(HALF), k(HALF), start, end, ArcStart::Move);
   o.arc(k(HALF), k(HALF), inner, inner, end, start);
   o.close();
   return o.finish();
@@ -286,14 +287,19 @@ Preset heart() {
   return o.finish();
 }
 
+enum class Banner { Straight, Curved };
+
 // A banner: the front panel between adjust 1 and its mirror, the ends
 // behind it lowered by adjust 2 with a notch cut into them; `up` turns it
 // upside down, which measures adjust 2 and 3 from the bottom. The curved
 // kinds arch the panel's edges by
 // 21,600 − adjust 3.
-Preset ribbon(const char* name, std::vector<double> adjust, bool up, bool curved) {
+Preset ribbon(const char* name, std::vector<double> adjust, Orientation orientation,
+              Banner banner) {
   Outline o(name, std::move(adjust));
-  if (up) o.orient({false, false, true});
+  o.orient(orientation);
+  const bool up = orientation.mirrorY;
+  const bool curved = banner == Banner::Curved;
   const Arg a = o.pinned(1, 2700, 8100);
   const Arg b = o.minus(k(SIZE), a);
   const auto fromTop = [&](int slot) {
@@ -360,7 +366,7 @@ Preset cloudCallout() {
   for (const auto& [share, radius] : bubbles) {
     const Arg cx = o.sum(tx, o.prod(o.minus(k(HALF), tx), k(share), k(1000)));
     const Arg cy = o.sum(ty, o.prod(o.minus(k(HALF), ty), k(share), k(1000)));
-    o.arc(cx, cy, k(radius), k(radius), k(0), k(360), false);
+    o.arc(cx, cy, k(radius), k(radius), k(0), k(360), ArcStart::Move);
     o.close();
   }
   return o.finish();
@@ -369,9 +375,9 @@ Preset cloudCallout() {
 // A sheet rolled up along its top edge, curling at the right, and along
 // its bottom edge, curling at the left; adjust 1 is the rolls' thickness.
 // Turned, the same outline is the vertical scroll.
-Preset scroll(const char* name, bool vertical) {
+Preset scroll(const char* name, Orientation orientation) {
   Outline o(name, {2700});
-  if (vertical) o.orient({true, false, false});
+  o.orient(orientation);
   const Arg a = o.pinned(1, 0, 5400);
   const Arg r = o.prod(a, k(1), k(2));
   const Arg curl = o.prod(a, k(1), k(4));
@@ -390,9 +396,9 @@ Preset scroll(const char* name, bool vertical) {
   o.line(rollEnd, rollEnd);
   o.arc(rollEnd, o.minus(k(SIZE), r), r, r, k(270), k(450));
   o.close();
-  o.arc(a, r, curl, curl, k(0), k(360), false);
+  o.arc(a, r, curl, curl, k(0), k(360), ArcStart::Move);
   o.close();
-  o.arc(rollEnd, o.minus(k(SIZE), r), curl, curl, k(0), k(360), false);
+  o.arc(rollEnd, o.minus(k(SIZE), r), curl, curl, k(0), k(360), ArcStart::Move);
   o.close();
   return o.finish();
 }
@@ -411,15 +417,14 @@ Preset balloon() {
   const Arg dy = o.minus(ty, k(HALF));
   const Arg outside = o.max(o.max(o.minus(k(0), tx), o.minus(tx, k(SIZE))),
                             o.max(o.minus(k(0), ty), o.minus(ty, k(SIZE))));
-  const Arg across = o.minus(o.absolute(dx), o.absolute(dy));  // > 0: left or right
-  const auto side = [&](bool horizontal, bool positive) {
-    const Arg direction = horizontal ? dx : dy;
-    const Arg facing =
-        positive ? o.ifPositive(direction, k(1), k(0)) : o.ifPositive(direction, k(0), k(1));
-    const Arg chosen =
-        horizontal ? o.ifPositive(across, facing, k(0)) : o.ifPositive(across, k(0), facing);
-    return o.ifPositive(outside, chosen, k(0));
-  };
+  // Positive for the one side that faces the point, when it lies outside.
+  const Arg across = o.minus(o.absolute(dx), o.absolute(dy));
+  const Arg horizontal = o.ifPositive(outside, o.ifPositive(across, k(1), k(0)), k(0));
+  const Arg vertical = o.ifPositive(outside, o.ifPositive(across, k(0), k(1)), k(0));
+  const Arg top = o.ifPositive(vertical, o.ifPositive(dy, k(0), k(1)), k(0));
+  const Arg bottom = o.ifPositive(vertical, o.ifPositive(dy, k(1), k(0)), k(0));
+  const Arg left = o.ifPositive(horizontal, o.ifPositive(dx, k(0), k(1)), k(0));
+  const Arg right = o.ifPositive(horizontal, o.ifPositive(dx, k(1), k(0)), k(0));
   // The notch's ends along a side, in the half nearer the point.
   const auto ends = [&](Arg along) {
     const Arg nearStart = o.minus(k(HALF), along);
@@ -436,16 +441,16 @@ Preset balloon() {
   const Arg z = k(0);
   const Arg s = k(SIZE);
   o.move(k(R), z);
-  notch(side(false, false), {x0, z}, {x1, z});
+  notch(top, {x0, z}, {x1, z});
   o.line(k(SIZE - R), z);
   o.arc(k(SIZE - R), k(R), k(R), k(R), k(270), k(360));
-  notch(side(true, true), {s, y0}, {s, y1});
+  notch(right, {s, y0}, {s, y1});
   o.line(s, k(SIZE - R));
   o.arc(k(SIZE - R), k(SIZE - R), k(R), k(R), k(0), k(90));
-  notch(side(false, true), {x1, s}, {x0, s});
+  notch(bottom, {x1, s}, {x0, s});
   o.line(k(R), s);
   o.arc(k(R), k(SIZE - R), k(R), k(R), k(90), k(180));
-  notch(side(true, false), {z, y1}, {z, y0});
+  notch(left, {z, y1}, {z, y0});
   o.line(z, k(R));
   o.arc(k(R), k(R), k(R), k(R), k(180), k(270));
   o.close();
@@ -457,10 +462,11 @@ Preset balloon() {
 void addBasicOutlines(std::vector<PresetEntry>& out) {
   out.push_back({{19}, arc()});
   out.push_back({{21}, plaque()});
-  out.push_back({{22}, can("CAN", {5400}, false)});
+  out.push_back({{22}, can("CAN", {5400}, AS_DRAWN)});
   // Disk and drum storage of flowcharts are cans of a fixed depth.
-  out.push_back({{132}, can("FLOWCHART_MAGNETIC_DISK", {6800}, false)});
-  out.push_back({{133}, can("FLOWCHART_MAGNETIC_DRUM", {6800}, true)});
+  out.push_back({{132}, can("FLOWCHART_MAGNETIC_DISK", {6800}, AS_DRAWN)});
+  // The drum lies on its side with its end to the right.
+  out.push_back({{133}, can("FLOWCHART_MAGNETIC_DRUM", {6800}, {true, true, false})});
   out.push_back({{57}, noSmoking()});
   out.push_back({{18, 59}, seal("SEAL_16", 16, 2700)});
   out.push_back({{92}, seal("SEAL_24", 24, 2700)});
@@ -469,10 +475,10 @@ void addBasicOutlines(std::vector<PresetEntry>& out) {
   out.push_back({{188}, wave("DOUBLE_WAVE", 4)});
   out.push_back({{65}, foldedCorner()});
   out.push_back({{84}, bevel()});
-  out.push_back({{85}, bracket("LEFT_BRACKET", false)});
-  out.push_back({{86}, bracket("RIGHT_BRACKET", true)});
-  out.push_back({{87}, brace("LEFT_BRACE", false)});
-  out.push_back({{88}, brace("RIGHT_BRACE", true)});
+  out.push_back({{85}, bracket("LEFT_BRACKET", AS_DRAWN)});
+  out.push_back({{86}, bracket("RIGHT_BRACKET", MIRRORED)});
+  out.push_back({{87}, brace("LEFT_BRACE", AS_DRAWN)});
+  out.push_back({{88}, brace("RIGHT_BRACE", MIRRORED)});
   out.push_back({{185}, bracketPair()});
   out.push_back({{186}, bracePair()});
   out.push_back({{96}, smiley()});
@@ -480,14 +486,15 @@ void addBasicOutlines(std::vector<PresetEntry>& out) {
   out.push_back({{184}, moon()});
   out.push_back({{95}, blockArc()});
   out.push_back({{74}, heart()});
-  out.push_back({{53}, ribbon("RIBBON", {5400, 2700}, false, false)});
-  out.push_back({{54}, ribbon("RIBBON_2", {5400, 18900}, true, false)});
-  out.push_back({{107}, ribbon("ELLIPSE_RIBBON", {5400, 5400, 18900}, false, true)});
-  out.push_back({{108}, ribbon("ELLIPSE_RIBBON_2", {5400, 16200, 2700}, true, true)});
+  out.push_back({{53}, ribbon("RIBBON", {5400, 2700}, AS_DRAWN, Banner::Straight)});
+  out.push_back({{54}, ribbon("RIBBON_2", {5400, 18900}, UPSIDE_DOWN, Banner::Straight)});
+  out.push_back({{107}, ribbon("ELLIPSE_RIBBON", {5400, 5400, 18900}, AS_DRAWN, Banner::Curved)});
+  out.push_back(
+      {{108}, ribbon("ELLIPSE_RIBBON_2", {5400, 16200, 2700}, UPSIDE_DOWN, Banner::Curved)});
   out.push_back({{106}, cloudCallout()});
   out.push_back({{17}, balloon()});
-  out.push_back({{98}, scroll("HORIZONTAL_SCROLL", false)});
-  out.push_back({{97}, scroll("VERTICAL_SCROLL", true)});
+  out.push_back({{98}, scroll("HORIZONTAL_SCROLL", AS_DRAWN)});
+  out.push_back({{97}, scroll("VERTICAL_SCROLL", TRANSPOSED)});
   out.push_back({{73}, constantPolygon("LIGHTNING_BOLT", {8472,  0,     12860, 6080,  11050, 6797,
                                                           16577, 12007, 14767, 12877, 21600, 21600,
                                                           10012, 14915, 12222, 13987, 5022,  9705,

@@ -81,7 +81,7 @@ Preset punchedTape() {
 }
 
 void circle(Outline& o) {
-  o.arc(k(HALF), k(HALF), k(HALF), k(HALF), k(0), k(360), false);
+  o.arc(k(HALF), k(HALF), k(HALF), k(HALF), k(0), k(360), ArcStart::Move);
   o.close();
 }
 
@@ -136,7 +136,7 @@ Preset onlineStorage() {
 
 Preset magneticTape() {
   Outline o("FLOWCHART_MAGNETIC_TAPE", {});
-  o.arc(k(HALF), k(HALF), k(HALF), k(HALF), k(90), k(405), false);
+  o.arc(k(HALF), k(HALF), k(HALF), k(HALF), k(90), k(405), ArcStart::Move);
   o.line(k(SIZE), k(18437));
   o.line(k(SIZE), k(SIZE));
   o.close();
@@ -182,7 +182,9 @@ Preset alternateProcess() {
 
 // Elbow connectors run from the top left to the bottom right corner
 // through `elbows`; curved ones bend through the same points.
-Preset connector(const char* name, std::vector<double> adjust, bool curved) {
+enum class Bend { Elbow, Curve };
+
+Preset connector(const char* name, std::vector<double> adjust, Bend bend) {
   Outline o(name, adjust);
   Points corners;
   const Arg z = k(0);
@@ -203,7 +205,7 @@ Preset connector(const char* name, std::vector<double> adjust, bool curved) {
       break;
   }
   o.move(z, z);
-  if (!curved) {
+  if (bend == Bend::Elbow) {
     for (const auto& [x, y] : corners)
       o.line(x, y);
     o.line(s, s);
@@ -244,12 +246,12 @@ void helpIcon(Outline& o) {
   o.curve(k(10000), k(10000), k(12400), k(10000), k(12400), k(8400));
   o.curve(k(12400), k(6600), k(9200), k(6600), k(9200), k(8400));
   o.close();
-  o.arc(k(HALF), k(15600), k(900), k(900), k(0), k(360), false);
+  o.arc(k(HALF), k(15600), k(900), k(900), k(0), k(360), ArcStart::Move);
   o.close();
 }
 
 void informationIcon(Outline& o) {
-  o.arc(k(HALF), k(6600), k(1000), k(1000), k(0), k(360), false);
+  o.arc(k(HALF), k(6600), k(1000), k(1000), k(0), k(360), ArcStart::Move);
   o.close();
   o.polygon(constantPoints({8800, 9000,  11800, 9000,  11800, 15600, 13000, 15600, 13000, 16800,
                             8600, 16800, 8600,  15600, 9800,  15600, 9800,  10200, 8800,  10200}));
@@ -318,14 +320,14 @@ void addFlowchartOutlines(std::vector<PresetEntry>& out) {
   out.push_back({{176}, alternateProcess()});
   // A host control is the rectangle that holds an embedded control.
   out.push_back({{201}, constantPolygon("HOST_CONTROL", {0, 0, SIZE, 0, SIZE, SIZE, 0, SIZE})});
-  out.push_back({{33}, connector("BENT_CONNECTOR_2", {}, false)});
-  out.push_back({{34}, connector("BENT_CONNECTOR_3", {HALF}, false)});
-  out.push_back({{35}, connector("BENT_CONNECTOR_4", {HALF, HALF}, false)});
-  out.push_back({{36}, connector("BENT_CONNECTOR_5", {HALF, HALF, HALF}, false)});
-  out.push_back({{37}, connector("CURVED_CONNECTOR_2", {}, true)});
-  out.push_back({{38}, connector("CURVED_CONNECTOR_3", {HALF}, true)});
-  out.push_back({{39}, connector("CURVED_CONNECTOR_4", {HALF, HALF}, true)});
-  out.push_back({{40}, connector("CURVED_CONNECTOR_5", {HALF, HALF, HALF}, true)});
+  out.push_back({{33}, connector("BENT_CONNECTOR_2", {}, Bend::Elbow)});
+  out.push_back({{34}, connector("BENT_CONNECTOR_3", {HALF}, Bend::Elbow)});
+  out.push_back({{35}, connector("BENT_CONNECTOR_4", {HALF, HALF}, Bend::Elbow)});
+  out.push_back({{36}, connector("BENT_CONNECTOR_5", {HALF, HALF, HALF}, Bend::Elbow)});
+  out.push_back({{37}, connector("CURVED_CONNECTOR_2", {}, Bend::Curve)});
+  out.push_back({{38}, connector("CURVED_CONNECTOR_3", {HALF}, Bend::Curve)});
+  out.push_back({{39}, connector("CURVED_CONNECTOR_4", {HALF, HALF}, Bend::Curve)});
+  out.push_back({{40}, connector("CURVED_CONNECTOR_5", {HALF, HALF, HALF}, Bend::Curve)});
   out.push_back({{189}, actionButton("ACTION_BUTTON_BLANK", nullptr)});
   out.push_back({{190}, actionButton("ACTION_BUTTON_HOME", homeIcon)});
   out.push_back({{191}, actionButton("ACTION_BUTTON_HELP", helpIcon)});

@@ -91,23 +91,23 @@ void Outline::ellipseSegment(Arg cx, Arg cy, Arg rx, Arg ry, Arg start, Arg end,
   preset_.segments.push_back(connect ? 0xA103 : 0xA203);
 }
 
-void Outline::arc(Arg cx, Arg cy, Arg rx, Arg ry, Arg start, Arg end, bool connect) {
+void Outline::arc(Arg cx, Arg cy, Arg rx, Arg ry, Arg start, Arg end, ArcStart from) {
   // Drawing on from a closed sub-path would line from its start point.
-  connect = connect && open_;
+  bool connect = from == ArcStart::Continue && open_;
   open_ = true;
   if (start.symbolic || end.symbolic || start.value == end.value) {
     ellipseSegment(cx, cy, rx, ry, start, end, connect);
     return;
   }
-  const double step = end.value > start.value ? 90 : -90;
-  double from = start.value;
-  while (from != end.value) {
+  const bool forwards = end.value > start.value;
+  double at = start.value;
+  while (at != end.value) {
     // The next quarter-turn boundary in the arc's direction, or its end.
-    double to = step > 0 ? std::floor(from / 90 + 1) * 90 : std::ceil(from / 90 - 1) * 90;
-    if ((step > 0 && to > end.value) || (step < 0 && to < end.value)) to = end.value;
-    ellipseSegment(cx, cy, rx, ry, k(from), k(to), connect);
+    double to = forwards ? std::floor(at / 90 + 1) * 90 : std::ceil(at / 90 - 1) * 90;
+    if ((forwards && to > end.value) || (!forwards && to < end.value)) to = end.value;
+    ellipseSegment(cx, cy, rx, ry, k(at), k(to), connect);
     connect = true;
-    from = to;
+    at = to;
   }
 }
 
@@ -129,10 +129,6 @@ void Outline::close() {
 
 void Outline::noFill() {
   preset_.segments.push_back(0xAA00);
-}
-
-void Outline::noStroke() {
-  preset_.segments.push_back(0xAB00);
 }
 
 Points constantPoints(std::initializer_list<double> xy) {

@@ -40,6 +40,14 @@ struct Orientation {
   bool mirrorY = false;
 };
 
+constexpr Orientation AS_DRAWN{};
+constexpr Orientation MIRRORED{false, true, false};  // left for right
+constexpr Orientation UPSIDE_DOWN{false, false, true};
+constexpr Orientation TRANSPOSED{true, false, false};  // x and y swapped
+
+// Whether an arc draws on from the current point or starts a sub-path.
+enum class ArcStart { Continue, Move };
+
 class Outline {
  public:
   Outline(std::string name, std::vector<double> adjust, std::uint32_t mask = 0);
@@ -63,7 +71,6 @@ class Outline {
   Arg atan2Deg(Arg x, Arg y) { return op(8, x, y); }
   Arg sinOf(Arg r, Arg degrees) { return op(9, r, degrees); }
   Arg cosOf(Arg r, Arg degrees) { return op(10, r, degrees); }
-  Arg squareRoot(Arg v) { return op(13, v); }
   // An angle in degrees brought into (0, 360]: the clockwise turn it
   // stands for, whatever whole turns a file adds to it.
   Arg clockwiseTurn(Arg degrees) {
@@ -78,15 +85,13 @@ class Outline {
   void line(Arg x, Arg y);
   void curve(Arg x1, Arg y1, Arg x2, Arg y2, Arg x, Arg y);
   // Elliptic arc from angle `start` to `end` in degrees (y downwards, so
-  // increasing angles turn clockwise). `connect` draws on from the current
-  // point, otherwise the arc starts a new sub-path. Constant angles are
-  // split at the quarter turns, so the curve handles stay inside the
-  // ellipse's bounding box.
-  void arc(Arg cx, Arg cy, Arg rx, Arg ry, Arg start, Arg end, bool connect = true);
+  // increasing angles turn clockwise). Constant angles are split at the
+  // quarter turns, so the curve handles stay inside the ellipse's bounding
+  // box.
+  void arc(Arg cx, Arg cy, Arg rx, Arg ry, Arg start, Arg end, ArcStart from = ArcStart::Continue);
   void polygon(const std::vector<std::pair<Arg, Arg>>& points);
   void close();
   void noFill();
-  void noStroke();
 
   Preset finish();
 
