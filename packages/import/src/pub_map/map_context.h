@@ -66,6 +66,7 @@ struct TableRecord {
   std::optional<std::uint32_t> pubStoryId;
   std::string containerId;
   std::vector<std::vector<std::string>> cellStoryIds;  // rows × columns
+  std::vector<std::vector<bool>> merged;               // covered by another cell's span
   double x = 0;
   double y = 0;
   bool built = false;

@@ -221,8 +221,15 @@ void buildStories(MapContext& context) {
       context.tables[t].built = true;
       const TableRecord table = context.tables[t];
       std::vector<std::string> cells;
-      for (const auto& row : table.cellStoryIds)
-        cells.insert(cells.end(), row.begin(), row.end());
+      std::vector<std::size_t> open;  // cells not covered by a span
+      for (std::size_t r = 0; r < table.cellStoryIds.size(); ++r) {
+        for (std::size_t c = 0; c < table.cellStoryIds[r].size(); ++c) {
+          const bool covered =
+              r < table.merged.size() && c < table.merged[r].size() && table.merged[r][c];
+          if (!covered) open.push_back(cells.size());
+          cells.push_back(table.cellStoryIds[r][c]);
+        }
+      }
       if (cells.empty()) continue;
       std::vector<std::vector<Value>> cellParagraphs(cells.size());
       if (table.pubStoryId) {
@@ -234,20 +241,30 @@ void buildStories(MapContext& context) {
           used.insert(*table.pubStoryId);
           const PubStory& story = source->second;
           const auto& ends = story.tableCellEnds;
-          if (!ends || ends->size() != cells.size()) {
-            context.approx("table.cells",
-                           "Table text could not be split into cells reliably; some text may be "
-                           "in the wrong cell.");
+          // Publisher lists no end for a cell covered by a merge, so a list
+          // as long as the open cells fills those.
+          std::vector<std::size_t> targets;
+          if (ends && ends->size() != cells.size() && ends->size() == open.size()) {
+            targets = open;
+          } else {
+            for (std::size_t c = 0; c < cells.size(); ++c)
+              targets.push_back(c);
+            if (!ends || ends->size() != cells.size()) {
+              context.approx("table.cells",
+                             "Table text could not be split into cells reliably; some text may be "
+                             "in the wrong cell.");
+            }
           }
           std::size_t cell = 0;
           for (std::size_t i = 0; i < story.paragraphs.size(); ++i) {
             const Value& paragraph = story.paragraphs[i];
+            const std::size_t target = targets[cell];
             Value mapped = mapParagraph(context, paragraph);
-            mapped =
-                placeParagraphInlines(context, paragraph, mapped, 0, cells[cell], nullptr, &table);
-            cellParagraphs[cell].push_back(std::move(mapped));
+            mapped = placeParagraphInlines(context, paragraph, mapped, 0, cells[target], nullptr,
+                                           &table);
+            cellParagraphs[target].push_back(std::move(mapped));
             // Text after the last listed end stays in the cell after it.
-            if (ends && cell < ends->size() && i >= (*ends)[cell] && cell + 1 < cells.size())
+            if (ends && cell < ends->size() && i >= (*ends)[cell] && cell + 1 < targets.size())
               ++cell;
           }
         }

@@ -86,7 +86,8 @@ std::string pubId(const Value& style, const std::string& key) {
 // meets itself on `root`. Returns whether any loop was cut.
 bool cutLoops(Value& styles, std::string_view root) {
   bool cut = false;
-  for (const auto& start : styles.members()) {
+  const Value original = styles;  // `styles` changes while the walk goes on
+  for (const auto& start : original.members()) {
     std::vector<std::string> walked;
     std::string current = start.key;
     while (!current.empty() && current != root) {

@@ -71,6 +71,7 @@ std::vector<Value> mapTable(MapContext& context, const PubShape& shape, const Ta
   for (std::size_t r = 0; r < rows; ++r) {
     std::vector<Value> cells;
     std::vector<std::string> storyIds;
+    std::vector<bool> merged;
     for (std::size_t c = 0; c < cols; ++c) {
       const Value& story = made.stories[r * cols + c];
       const std::string storyId = story["id"].asString();
@@ -78,6 +79,7 @@ std::vector<Value> mapTable(MapContext& context, const PubShape& shape, const Ta
       storyIds.push_back(storyId);
       PubTableCell cell;
       if (r < shape.cells.size() && c < shape.cells[r].size()) cell = shape.cells[r][c];
+      merged.push_back(cell.merged);
       const double rowSpan = std::clamp<double>(cell.rowSpan, 1, static_cast<double>(rows - r));
       const double colSpan = std::clamp<double>(cell.colSpan, 1, static_cast<double>(cols - c));
       Value fill = Value::object({{"type", "none"}});
@@ -99,13 +101,22 @@ std::vector<Value> mapTable(MapContext& context, const PubShape& shape, const Ta
     }
     cellRows.push_back(Value::array(std::move(cells)));
     record.cellStoryIds.push_back(std::move(storyIds));
+    record.merged.push_back(std::move(merged));
   }
   if (imageFillDropped) {
     context.dropped("fill.image.cell", "Picture fills in table cells were removed.",
                     target.pageIndex);
   }
   Value table = withCommon(context, made.table, shape, target);
+  // The model carries no grid line segments, so no line has a style of
+  // its own: every rule is left without a colour.
+  auto rules = [](std::size_t count) {
+    std::vector<Value> out(count, Value::object({{"color", nullptr}, {"width", 0.75}}));
+    return Value::array(std::move(out));
+  };
   model::ObjectBuilder out(table);
+  out.set("borders",
+          Value::object({{"horizontal", rules(rows + 1)}, {"vertical", rules(cols + 1)}}));
   out.set("width", width)
       .set("height", height)
       .set("rows", Value::array(std::move(rowRecords)))

@@ -240,6 +240,28 @@ TEST(PubMapping, LargeTablesAreCutAndCellsGetTheirParagraphs) {
   EXPECT_FALSE(mapped.has("table.cells"));
 }
 
+TEST(PubMapping, CellsCoveredByAMergeGetNoTextAndNoGridLines) {
+  PubModel model = modelWithPage();
+  PubShape table = shapeAt("table", "1", 0, 0, 90, 20);
+  table.rowHeightsPt = {20};
+  table.colWidthsPt = {30, 30, 30};
+  table.cells = {{PubTableCell{1, 2, false, {}}, PubTableCell{1, 1, true, {}}, PubTableCell{}}};
+  table.storyId = 4;
+  model.pages[0].shapes.push_back(table);
+  model.stories[4] = PubStory{
+      4, {paragraph({run("wide")}), paragraph({run("last")})}, std::vector<std::size_t>{0, 1}};
+  Mapped mapped(model);
+  const Value item = pageItems(mapped.mapping)[0];
+  const Value& stories = mapped.mapping.doc["stories"];
+  EXPECT_EQ(model::storyText(stories[item["cells"][0][0]["storyId"].asString()]), "wide");
+  EXPECT_EQ(model::storyText(stories[item["cells"][0][1]["storyId"].asString()]), "");
+  EXPECT_EQ(model::storyText(stories[item["cells"][0][2]["storyId"].asString()]), "last");
+  EXPECT_EQ(item["cells"][0][0]["colSpan"].asNumber(), 2);
+  EXPECT_FALSE(mapped.has("table.cells"));
+  ASSERT_EQ(item["borders"]["vertical"].size(), 4u);
+  EXPECT_TRUE(item["borders"]["horizontal"][0]["color"].isNull());
+}
+
 TEST(PubMapping, StylesMergeNormalAndCutBasedOnLoops) {
   PubModel model = modelWithPage();
   auto style = [](std::string id, std::string name, Value basedOn, Value character) {
