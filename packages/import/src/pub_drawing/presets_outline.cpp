@@ -1,7 +1,8 @@
 #include "pub_drawing/presets_outline.h"
 
-#include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <utility>
 
 namespace brisle::import::escher {
 namespace {
@@ -19,6 +20,9 @@ Outline::Outline(std::string name, std::vector<double> adjust, std::uint32_t mas
 }
 
 Arg Outline::op(int code, Arg a, Arg b, Arg c) {
+  // The engine refers to formulas as 1024 + n below 1536.
+  if (preset_.formulas.size() >= 512)
+    throw std::length_error("preset outline needs too many formulas");
   const std::int32_t word =
       code | (a.symbolic ? 0x2000 : 0) | (b.symbolic ? 0x4000 : 0) | (c.symbolic ? 0x8000 : 0);
   preset_.formulas.push_back({word, operandWord(a), operandWord(b), operandWord(c)});
