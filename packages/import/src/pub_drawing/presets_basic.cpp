@@ -13,10 +13,10 @@
 namespace brisle::import::escher {
 namespace {
 
-// A line of the ellipse's outline: the arc stays put, only the stroke.
+// An open stroke along the circle about the box's lower left corner, from
+// adjust 1 to adjust 2 (16.16 degrees); at the defaults the quarter circle
+// fills the box.
 Preset arc() {
-  // Angles are 16.16 degrees; the quarter circle about the lower left
-  // corner fills the box at the defaults.
   Outline o("ARC", {-90.0 * 65536, 0}, 0x3);
   const Arg start = Outline::adjust(1);
   const Arg delta = o.minus(Outline::adjust(2), start);
