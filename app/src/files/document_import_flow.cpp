@@ -60,8 +60,48 @@ std::string documentImportFailure(const import::DocumentImportError& error,
   return import::documentImportFailureMessage(error, fileName);
 }
 
+import::InlineLayout inlineLayoutOf(const typeset::DocumentLayout& layout){
+    import::InlineLayout result;
+for (const auto& [storyId, story] : layout.stories) {
+  std::vector<import::InlineLayoutFrame> frames;
+  for (const std::string& key : story.frameIds) {
+    const typeset::FrameLayout* frame = typeset::getFrameLayout(layout, key);
+    if (!frame) continue;
+    import::InlineLayoutFrame placed{key, {}};
+    for (const typeset::LineLayout& line : frame->lines) {
+      import::InlineLayoutLine out;
+      out.para = line.para;
+      out.start = line.start;
+      out.end = line.end;
+      out.x = line.x;
+      out.width = line.width;
+      out.top = line.top;
+      out.rtl = line.direction == typeset::Direction::Rtl;
+      for (const typeset::Caret& caret : line.carets)
+        out.carets.emplace_back(caret.offset, caret.x);
+      placed.lines.push_back(std::move(out));
+    }
+    frames.push_back(std::move(placed));
+  }
+  result.emplace(storyId, std::move(frames));
+}
+return result;
+}
+
 InlineObjectPlacer inlineObjectPlacer() {
-  return {};
+  return [](const Value& doc, const std::vector<import::InlineObject>& objects,
+            const LayoutFunction& layout) {
+    import::InlinePlacementResult placed = import::placeInlineObjects(
+        doc, objects, [&layout](const Value& version) -> std::optional<import::InlineLayout> {
+          LayoutResult made = layout(version);
+    if (!made) return std::nullopt;
+    return inlineLayoutOf(*made);
+        });
+  InlineObjectsPlaced out{std::move(placed.doc), {}};
+  for (const import::InlinePlacement& placement : placed.placements)
+    if (placement.status == "overset") out.oversetPages.push_back(placement.page);
+  return out;
+};
 }
 
 std::optional<import::ReportEntry> textOverflowEntry(const Value& doc,
@@ -108,11 +148,20 @@ void completeDocumentImport(Editor& editor, ApplicationState& state,
                               1});
     }
   }
-  LayoutResult layout = editor.services().layout(doc);
-  if (placeInline && !result.inlineObjects.empty() && layout) {
-    doc = placeInline(doc, *layout, result.inlineObjects, report);
-    layout = editor.services().layout(doc);
+  const LayoutFunction layoutOf = editor.services().layout;
+  if (placeInline && !result.inlineObjects.empty()) {
+    InlineObjectsPlaced placed = placeInline(doc, result.inlineObjects, layoutOf);
+    doc = std::move(placed.doc);
+    import::ImportReportBuilder overset;
+    for (const std::optional<std::size_t>& page : placed.oversetPages)
+      overset.add(import::ReportSeverity::Approx, "text.inline.overset",
+                  "A picture that sits in overset text was put at the bottom of the last text box "
+                  "of its story.",
+                  page);
+    for (import::ReportEntry& entry : overset.build().entries)
+      report.entries.push_back(std::move(entry));
   }
+  LayoutResult layout = layoutOf(doc);
   if (layout)
     if (auto overflow = textOverflowEntry(doc, *layout)) report.entries.push_back(*overflow);
   import::sortReportEntries(report.entries);

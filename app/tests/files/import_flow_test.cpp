@@ -137,22 +137,28 @@ TEST_F(ImportFlow, ApproximationsOpenTheReportSorted) {
   EXPECT_EQ(entries[2]["code"].asString(), "pub.version");
 }
 
-TEST_F(ImportFlow, InlineObjectsArePlacedAfterTheFirstLayout) {
-  import::DocumentImportResult result = importedPublication(1);
-  result.inlineObjects = {Value::object({{"shapeId", "s1"}})};
+TEST_F(ImportFlow, InlineObjectsArePlacedAfterTheFirstLayoutAndOversetOnesReported) {
+  import::DocumentImportResult result = importedPublication(2);
+  result.inlineObjects = {Value::object({{"storyId", "st_a"}}),
+                          Value::object({{"storyId", "st_b"}}),
+                          Value::object({{"storyId", "st_c"}})};
   std::size_t seen = 0;
-  InlineObjectPlacer placer = [&](const Value& doc, const typeset::DocumentLayout&,
+  InlineObjectPlacer placer = [&](const Value& doc,
                                   const std::vector<import::InlineObject>& objects,
-                                  import::ImportReport& report) {
+                                  const LayoutFunction& layout) {
     seen = objects.size();
-    report.entries.push_back(
-        {import::ReportSeverity::Approx, "inline.overset", "A picture…", {}, 1});
-    return doc.with("placed", true);
+    EXPECT_TRUE(layout(doc));
+    return InlineObjectsPlaced{doc.with("placed", true), {1, std::nullopt}};
   };
   completeDocumentImport(editor, state, nullptr, std::move(result), "Flyer.pub", placer);
-  EXPECT_EQ(seen, 1u);
+  EXPECT_EQ(seen, 3u);
   EXPECT_TRUE(editor.doc()["placed"].isTrue());
-  EXPECT_EQ(state.get("importReport")["entries"][0]["code"].asString(), "inline.overset");
+  const Value& entry = state.get("importReport")["entries"][0];
+  EXPECT_EQ(entry["code"].asString(), "text.inline.overset");
+  EXPECT_EQ(entry["severity"].asString(), "approx");
+  EXPECT_EQ(entry["count"].asNumber(), 2);
+  EXPECT_EQ(entry["pages"], Value::array({1}));
+  EXPECT_EQ(state.get("dialog")["id"].asString(), "importReport");
 }
 
 TEST(TextOverflowEntry, NamesThePagesOfTheLastFramesOfOversetStories) {

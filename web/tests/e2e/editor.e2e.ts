@@ -40,6 +40,8 @@ function findChromium(): string {
   throw new Error("chromium is not on PATH (scripts/setup installs Debian's chromium)");
 }
 
+// Real files to import: the shared corpus beside the repository.
+const corpus = process.env.BRISLE_CORPUS_DIR ?? path.resolve(webDir, "..", "..", "shared", "corpus");
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "brisle-e2e-web-"));
 const cli = process.env.BRISLE_CLI && fs.existsSync(process.env.BRISLE_CLI) ? process.env.BRISLE_CLI : null;
 
@@ -358,27 +360,60 @@ async function openDiscarding(page: Page, file: string) {
   await (await chooser).setFiles(file);
 }
 
-// A Publisher file goes to the import worker, which answers; the busy
-// indicator shows while it runs and goes once the import has settled.
+// Publisher files go to the import worker, one worker per import: a file
+// that is no Publisher file comes back as that error, and a real flyer as a
+// new, unsaved publication with its pictures and its report. The busy
+// indicator goes once the import has settled.
 async function openThroughTheWorker(page: Page) {
-  const file = path.join(work, "notes.pub");
-  fs.writeFileSync(file, "not a compound file");
   const workers: string[] = [];
   const onWorker = (worker: { url(): string }) => workers.push(worker.url());
   page.on("worker", onWorker);
+
+  const junk = path.join(work, "notes.pub");
+  fs.writeFileSync(junk, "not a compound file");
   await dismissNotices(page);
-  await openDiscarding(page, file);
+  await openDiscarding(page, junk);
   await page.waitForSelector(".toast-error");
-  page.off("worker", onWorker);
-  assert.ok(
-    workers.some((url) => url.endsWith("/assets/import-worker.js")),
-    `the import ran in the worker (workers: ${workers.join(", ") || "none"})`,
-  );
-  const state = await appState(page);
+  let state = await appState(page);
   assert.equal(state.app.busy, null);
-  const error = state.app.toasts.find((toast) => toast.kind === "error")!.text;
-  assert.ok(error.includes("“notes.pub”"), error);
+  assert.equal(state.app.toasts.find((toast) => toast.kind === "error")?.text, "“notes.pub” isn't a Microsoft Publisher file.");
   assert.equal(state.suggestedName, "Brief", "a refused import leaves the publication");
+  assert.equal(workers.filter((url) => url.endsWith("/assets/import-worker.js")).length, 1, workers.join(", "));
+
+  const flyer = path.join(corpus, "pub", "aspose-halloween-flyer.pub");
+  if (!fs.existsSync(flyer)) {
+    console.log(`[e2e-web] no corpus at ${corpus}: no Publisher file is imported`);
+  } else {
+    await openDiscarding(page, flyer);
+    const started = Date.now();
+    await page.waitForFunction(() => document.querySelector("[data-testid=doc-name]")?.textContent === "aspose-halloween-flyer •");
+    await page.waitForFunction(
+      () => !(window as unknown as { brisle: { editor: { state(): { app: { busy: string | null } } } } }).brisle.editor.state().app.busy,
+    );
+    console.log(`[e2e-web] Publisher flyer (300 KB) imported through the worker and laid out: ${Date.now() - started} ms`);
+    state = await appState(page);
+    assert.equal(state.dirty, true);
+    assert.equal(workers.filter((url) => url.endsWith("/assets/import-worker.js")).length, 2, workers.join(", "));
+    // The pictures' bytes crossed from the worker: a save would write them.
+    const written = await page.evaluate(() => {
+      const core = (
+        window as unknown as {
+          brisle: { editor: { core: { prepareSave(a: boolean, e: boolean): { bytes?: Uint8Array }; inspectFile(b: Uint8Array): string } } };
+        }
+      ).brisle.editor.core;
+      const info = JSON.parse(core.inspectFile(core.prepareSave(true, false).bytes!)) as { pages: number; assets: number };
+      return { pages: info.pages, assets: info.assets };
+    });
+    assert.deepEqual(written, { pages: 1, assets: 4 });
+    // Dropped or approximated entries open the report.
+    await page.waitForSelector("[data-testid=import-report]");
+    const report = await page.evaluate(() =>
+      [...document.querySelectorAll("[data-testid=import-report] li")].map((entry) => entry.getAttribute("data-code")),
+    );
+    assert.ok(report.length > 0, "the report lists what was dropped or approximated");
+    await page.click("[data-testid=import-report] button:has-text('Close')");
+  }
+  page.off("worker", onWorker);
 }
 
 // A publication set in Calibri, which is not built in, opens with Carlito

@@ -19,6 +19,7 @@
 #include "brisle/editor/application_state.h"
 #include "brisle/editor/editor.h"
 #include "brisle/import/document_import.h"
+#include "brisle/import/pub/pub_mapping.h"
 #include "brisle/model/asset_store.h"
 #include "brisle/model/geometry.h"
 #include "brisle/model/value.h"
@@ -168,14 +169,23 @@ std::string layingOutText(std::string_view fileName);
 std::string documentImportFailure(const import::DocumentImportError& error,
                                   std::string_view fileName);
 
-// Signature of the post-layout placement of pictures anchored in text.
-using InlineObjectPlacer =
-    std::function<Value(const Value& doc, const typeset::DocumentLayout&,
-                        const std::vector<import::InlineObject>&, import::ImportReport& report)>;
+// Pictures anchored in text, moved to the lines their anchors were laid out
+// on: the publication with them moved, and the page (when known) of each
+// one whose text is overset.
+struct InlineObjectsPlaced {
+  Value doc;
+  std::vector<std::optional<std::size_t>> oversetPages;
+};
+using LayoutFunction = std::function<LayoutResult(const Value& doc)>;
+using InlineObjectPlacer = std::function<InlineObjectsPlaced(
+    const Value& doc, const std::vector<import::InlineObject>& objects,
+    const LayoutFunction& layout)>;
 
-// The inline-object placement of the Publisher mapping, or an empty
-// function when this build has none.
+// The placement of the Publisher mapping.
 InlineObjectPlacer inlineObjectPlacer();
+
+// The lines of every story's frames, as inline placement reads them.
+import::InlineLayout inlineLayoutOf(const typeset::DocumentLayout& layout);
 
 // After the embedded and installed fonts are registered: lays the
 // publication out, adds the font and overset entries to the report, places
