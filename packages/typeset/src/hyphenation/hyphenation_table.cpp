@@ -48,8 +48,9 @@ struct PendingLoad {
 struct HyphenationState {
   std::map<std::string, HyphenatorEntry, std::less<>> hyphenators;
   WordCache wordCache{WORD_CACHE_CAPACITY};
-  std::vector<std::size_t> offsets;     // reused for every word hyphenated
-  std::vector<std::uint16_t> uncached;  // points of a word too long to cache
+  std::vector<std::size_t> offsets;                        // reused for every word hyphenated
+  std::vector<std::uint16_t> uncached;                     // points of a word too long to cache
+  std::vector<std::pair<std::size_t, std::size_t>> words;  // start and length, reused
   // The last tag hyphenationPoints() resolved, since a paragraph asks for
   // run after run in the same language. Entries are never removed, so the
   // pointer stays valid; null when the tag has no hyphenator.
@@ -285,6 +286,10 @@ void appendHyphenationPoints(std::u16string_view text, std::size_t from, std::si
   if (!entry) return;
   std::vector<std::uint16_t>& uncached = state().uncached;
 
+  // The words first, their cache slots prefetched, then their points.
+  HyphenationState& s = state();
+  std::vector<std::pair<std::size_t, std::size_t>>& words = s.words;
+  words.clear();
   text = text.substr(0, std::min(to, text.size()));
   for (std::size_t i = std::min(from, text.size()); i < text.size();) {
     const auto first = unicode::codePointAt(text, i);
@@ -300,7 +305,11 @@ void appendHyphenationPoints(std::u16string_view text, std::size_t from, std::si
     }
     const std::u16string_view word = text.substr(start, i - start);
     if (word.size() < MIN_HYPHENATED_WORD_LENGTH || isAllCapitals(word)) continue;
-    for (std::uint16_t offset : wordPoints(*entry, word, uncached))
+    s.wordCache.prefetch(entry->number, word);
+    words.emplace_back(start, i - start);
+  }
+  for (const auto& [start, length] : words) {
+    for (std::uint16_t offset : wordPoints(*entry, text.substr(start, length), uncached))
       points.push_back(start + offset);
   }
 }

@@ -211,6 +211,15 @@ PatternSet PatternSet::fromBytes(std::span<const std::uint8_t> bytes) {
       }
     }
   }
+  // What a step reads of a node side by side, one cache line instead of
+  // three; the symbols stay apart, so scanning a node's children reads a
+  // short run of them.
+  set.nodes_.resize(nodeCount);
+  for (std::uint32_t node = 0; node < nodeCount; ++node) {
+    set.nodes_[node] = {set.firstChild_[node], set.firstChild_[node + 1], set.nodeVectors_[node]};
+  }
+  std::vector<std::uint32_t>().swap(set.firstChild_);
+  std::vector<std::uint32_t>().swap(set.nodeVectors_);
   return set;
 }
 
@@ -223,8 +232,8 @@ std::uint16_t PatternSet::symbolOf(char32_t lowerCaseLetter) const {
 
 std::uint32_t PatternSet::child(std::uint32_t node, std::uint16_t symbol) const {
   // Children are few and sorted; a linear scan beats a binary search here.
-  const std::uint32_t end = firstChild_[node + 1];
-  for (std::uint32_t c = firstChild_[node]; c < end; ++c) {
+  const std::uint32_t end = nodes_[node].childEnd;
+  for (std::uint32_t c = nodes_[node].firstChild; c < end; ++c) {
     if (nodeSymbols_[c] >= symbol) return nodeSymbols_[c] == symbol ? c : NO_NODE;
   }
   return NO_NODE;
@@ -279,7 +288,7 @@ void PatternSet::hyphenationOffsets(std::u16string_view word, std::size_t minWor
     if (first == NO_SYMBOL) continue;
     std::uint32_t node = rootChildren_[first];
     for (std::size_t k = start + 1; node != NO_NODE; ++k) {
-      if (const std::uint32_t vector = nodeVectors_[node]) {
+      if (const std::uint32_t vector = nodes_[node].vector) {
         const std::uint8_t* bytes = vectorBytes_.data() + vectorStarts_[vector - 1];
         const std::uint8_t* end = vectorBytes_.data() + vectorStarts_[vector];
         // A damaged set may claim digits beyond the word; they are dropped.

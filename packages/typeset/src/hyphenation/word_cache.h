@@ -39,6 +39,13 @@ class WordCache {
     return store(index, hash, language, word);
   }
 
+  // Starts fetching the slot where a lookup of the word begins, so that a
+  // text's words can be looked up one after another without waiting for
+  // each slot in turn.
+  void prefetch(std::uint32_t language, std::u16string_view word) const {
+    __builtin_prefetch(&slots_[hashOf(language, word) & (slots_.size() - 1)]);
+  }
+
   void clear();
   std::size_t size() const { return size_; }
 

@@ -79,12 +79,16 @@ struct AsciiClasses {
   }
 };
 
-inline Lb classAt(std::u16string_view text, std::size_t i, std::size_t& length) {
+inline Lb asciiClass(char16_t u) {
   static const AsciiClasses ascii;
+  return ascii.classes[u];
+}
+
+inline Lb classAt(std::u16string_view text, std::size_t i, std::size_t& length) {
   const char16_t u = text[i];
   if (u < 128) {
     length = 1;
-    return ascii.classes[u];
+    return asciiClass(u);
   }
   const model::unicode::DecodedCodePoint d = model::unicode::codePointAt(text, i);
   length = d.length;
@@ -135,6 +139,14 @@ void pairTableBreaks(std::u16string_view text, std::vector<BreakOpportunity>& ou
   };
 
   for (std::size_t i = 0; i < text.size();) {
+    // Inside a word (LB28, AL x AL) nothing changes but the position: the
+    // state after one letter following another is the state before it.
+    if (!lineStart && base == Lb::AL && previous == Lb::AL && !spaces && text[i] < 128 &&
+        asciiClass(text[i]) == Lb::AL) {
+      beforeBase = Lb::AL;
+      ++i;
+      continue;
+    }
     std::size_t length = 0;
     Lb c = classAt(text, i, length);
     const std::size_t next = i + length;

@@ -138,6 +138,7 @@ std::string_view paragraphScript(std::u16string_view text) {
 std::string_view cjkLanguageHint(std::u16string_view text) {
   bool hangul = false;
   for (char16_t u : text) {
+    if (u < 0x1100) continue;  // below Hangul Jamo, the first range asked for
     if (isKana(u)) return "ja";
     hangul = hangul || isHangul(u);
   }

@@ -174,6 +174,7 @@ struct Word {
   std::size_t from = 0;
   std::size_t to = 0;
   WordContext context;
+  WordShapeCache::Probe probe;
   bool cached = false;
   std::span<const RawGlyph> glyphs;  // when cached
   std::size_t missStart = 0;         // else: in the glyphs shaped for the misses
@@ -189,7 +190,10 @@ bool shapeByWords(const ShapingRequest& request, std::span<const hb_codepoint_t>
   if (request.level % 2 != 0 || isCommonScript(request.script)) return false;
   const hb_script_t script =
       hb_script_from_string(request.script.data(), static_cast<int>(request.script.size()));
-  if (!isWordShapedScript(script) || !shaping::shapesWordByWord(*request.face)) return false;
+  if (!isWordShapedScript(script)) return false;
+  const WordShaping shaping = wordShapingOf(*request.face, request.script);
+  if (shaping == WordShaping::Never) return false;
+  const bool latin = script == HB_SCRIPT_LATIN;
 
   // Words end after the spaces that follow them. Clusters must count UTF-16
   // units from one code point to the next, so that a word's glyphs depend
@@ -197,6 +201,14 @@ bool shapeByWords(const ShapingRequest& request, std::span<const hb_codepoint_t>
   static std::vector<Word> words;
   words.clear();
   std::size_t from = 0;
+  for (std::size_t k = 0; shaping == WordShaping::InScriptOnly && k < cps.size(); ++k) {
+    const char32_t cp = cps[k];
+    const bool asciiLetter = (cp | 0x20) >= 'a' && (cp | 0x20) <= 'z';
+    if (cp < 0x80 ? asciiLetter && !latin
+                  : scriptOf(cp) != request.script && !isCommonScript(scriptOf(cp))) {
+      return false;
+    }
+  }
   for (std::size_t k = 1; k < cps.size(); ++k) {
     if (clusters[k] != clusters[k - 1] + (cps[k - 1] > 0xFFFF ? 2u : 1u)) return false;
     if (cps[k - 1] == 0x20 && cps[k] != 0x20 && startsWord(cps[k])) {
@@ -212,14 +224,16 @@ bool shapeByWords(const ShapingRequest& request, std::span<const hb_codepoint_t>
   context.features = features;
   context.script = script;
   context.language = languageOf(request.lang);
-  std::size_t misses = 0;
   for (std::size_t w = 0; w < words.size(); ++w) {
     Word& word = words[w];
     word.context = context;
     word.context.flags =
         edgeFlags(request.atStart && w == 0, request.atEnd && w + 1 == words.size());
-    word.glyphs =
-        cache.find(word.context, cps.subspan(word.from, word.to - word.from), word.cached);
+    word.probe = cache.locate(word.context, cps.subspan(word.from, word.to - word.from));
+  }
+  std::size_t misses = 0;
+  for (Word& word : words) {
+    word.glyphs = cache.find(word.probe, cps.subspan(word.from, word.to - word.from), word.cached);
     if (!word.cached) ++misses;
   }
 
@@ -346,8 +360,8 @@ std::size_t wordShapeCount() {
   return shaping::wordShapeCache().size();
 }
 
-bool shapesWordByWord(const FaceRecord& face) {
-  return shaping::shapesWordByWord(face);
+bool shapesWordByWord(const FaceRecord& face, std::string_view script) {
+  return shaping::wordShapingOf(face, script) != shaping::WordShaping::Never;
 }
 
 }  // namespace brisle::typeset

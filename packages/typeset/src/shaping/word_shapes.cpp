@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "brisle/model/unicode/properties.h"
+#include "brisle/typeset/fonts/scripts.h"
 
 namespace brisle::typeset::shaping {
 
@@ -16,8 +20,15 @@ namespace {
 // then a few megabytes.
 constexpr std::size_t WORD_CAPACITY = 65536;
 constexpr std::size_t GLYPH_CAPACITY = 1 << 20;
+// Contexts are searched one by one.
+constexpr std::size_t MAX_CONTEXTS = 1024;
 
 constexpr hb_codepoint_t SPACE_CHARACTER = 0x20;
+
+// FaceRecord::wordByWord once decided.
+constexpr std::int8_t NEVER = 0;
+constexpr std::int8_t ALWAYS = 1;
+constexpr std::int8_t BY_SCRIPT = 2;
 constexpr std::uint16_t IGNORE_BASE_GLYPHS = 0x0002;
 
 // Bounds-checked big-endian reads from a layout table; a read outside the
@@ -144,56 +155,63 @@ bool chainClassesSeeSpace(TableReader& table, std::size_t sub, hb_codepoint_t sp
   return false;
 }
 
-// Whether any lookup of a GSUB or GPOS table skips base glyphs or sees the
-// space through a class 0 that collected glyphs do not show.
-bool lookupsSeeSpace(hb_face_t* face, hb_tag_t tag, hb_codepoint_t space) {
+// Lookup types that match several glyphs by the lookup's own flags:
+// ligatures, contexts and reverse chains, pairs and cursive attachment.
+// Single substitutions and positionings see one glyph, and mark attachment
+// finds its base or mark with flags of its own.
+bool matchesSequences(bool gpos, std::uint16_t type) {
+  if (gpos) return type == 2 || type == 3 || type == 7 || type == 8;
+  return type == 4 || type == 5 || type == 6 || type == 8;
+}
+
+// The lookups of a GSUB or GPOS table that may see the space: through
+// their collected glyphs or through a class 0. False when a lookup that
+// matches sequences skips base glyphs (it could step over any space) or
+// the table is damaged.
+bool findSpaceLookups(hb_face_t* face, hb_tag_t tag, hb_codepoint_t space,
+                      std::vector<unsigned>& found) {
   hb_blob_t* blob = hb_face_reference_table(face, tag);
   TableReader table(blob);
   const bool gpos = tag == HB_OT_TAG_GPOS;
-  bool seen = false;
+  bool usable = true;
+  hb_set_t* sets[4] = {hb_set_create(), hb_set_create(), hb_set_create(), hb_set_create()};
   if (table.size() > 0) {
     const std::size_t list = table.u16(8);
     const std::uint16_t lookupCount = table.u16(list);
-    for (std::size_t l = 0; l < lookupCount && table.ok() && !seen; ++l) {
+    for (unsigned l = 0; l < lookupCount && table.ok() && usable; ++l) {
       const std::size_t lookup = list + table.u16(list + 2 + 2 * l);
-      std::uint16_t type = table.u16(lookup);
-      const std::uint16_t flags = table.u16(lookup + 2);
-      if (flags & IGNORE_BASE_GLYPHS) seen = true;
+      const std::uint16_t type = table.u16(lookup);
+      const bool skipsBases = (table.u16(lookup + 2) & IGNORE_BASE_GLYPHS) != 0;
       const std::uint16_t subCount = table.u16(lookup + 4);
-      for (std::size_t s = 0; s < subCount && table.ok() && !seen; ++s) {
+      bool seen = false;
+      for (std::size_t s = 0; s < subCount && table.ok() && usable; ++s) {
         std::size_t sub = lookup + table.u16(lookup + 6 + 2 * s);
         std::uint16_t subType = type;
         if (subType == (gpos ? 9 : 7)) {  // extension
           subType = table.u16(sub + 2);
           sub += table.u32(sub + 4);
         }
-        const std::uint16_t format = table.u16(sub);
-        if (format != 2) continue;
+        if (skipsBases && matchesSequences(gpos, subType)) usable = false;
+        if (table.u16(sub) != 2 || seen) continue;
         if (gpos && subType == 2) seen = pairClassesSeeSpace(table, sub, space);
         if (subType == (gpos ? 7 : 5)) seen = contextClassesSeeSpace(table, sub, space);
         if (subType == (gpos ? 8 : 6)) seen = chainClassesSeeSpace(table, sub, space);
       }
+      if (!seen) {
+        for (hb_set_t* set : sets)
+          hb_set_clear(set);
+        hb_ot_layout_lookup_collect_glyphs(face, tag, l, sets[0], sets[1], sets[2], sets[3]);
+        for (hb_set_t* set : sets)
+          seen = seen || hb_set_has(set, space);
+      }
+      if (seen) found.push_back(l);
     }
   }
-  seen = seen || !table.ok();
-  hb_blob_destroy(blob);
-  return seen;
-}
-
-bool collectedGlyphsHaveSpace(hb_face_t* face, hb_tag_t tag, hb_codepoint_t space) {
-  hb_set_t* sets[4] = {hb_set_create(), hb_set_create(), hb_set_create(), hb_set_create()};
-  bool seen = false;
-  const unsigned count = hb_ot_layout_table_get_lookup_count(face, tag);
-  for (unsigned l = 0; l < count && !seen; ++l) {
-    for (hb_set_t* set : sets)
-      hb_set_clear(set);
-    hb_ot_layout_lookup_collect_glyphs(face, tag, l, sets[0], sets[1], sets[2], sets[3]);
-    for (hb_set_t* set : sets)
-      seen = seen || hb_set_has(set, space);
-  }
+  usable = usable && table.ok();
   for (hb_set_t* set : sets)
     hb_set_destroy(set);
-  return seen;
+  hb_blob_destroy(blob);
+  return usable;
 }
 
 bool hasTable(hb_face_t* face, hb_tag_t tag) {
@@ -203,24 +221,82 @@ bool hasTable(hb_face_t* face, hb_tag_t tag) {
   return present;
 }
 
-bool decideWordByWord(const FaceRecord& record) {
+// What is known of a face whose lookups see the space: which ones, and for
+// which scripts none of them can ever apply.
+struct SpaceLookups {
+  std::vector<unsigned> gsub;
+  std::vector<unsigned> gpos;
+  std::vector<std::pair<hb_script_t, bool>> scripts;
+};
+
+// Faces by serial; emptied now and then, as registries come and go.
+constexpr std::size_t MAX_REMEMBERED_FACES = 256;
+
+std::unordered_map<std::uint64_t, SpaceLookups>& spaceLookups() {
+  static auto* faces = new std::unordered_map<std::uint64_t, SpaceLookups>();
+  return *faces;
+}
+
+std::int8_t decideWordByWord(const FaceRecord& record) {
   hb_face_t* face = record.hbFace.get();
   hb_codepoint_t space = 0;
   if (!hb_font_get_nominal_glyph(record.hbFont.get(), SPACE_CHARACTER, &space) || space == 0) {
-    return false;
+    return NEVER;
   }
   for (hb_tag_t tag :
        {HB_TAG('k', 'e', 'r', 'n'), HB_TAG('m', 'o', 'r', 'x'), HB_TAG('m', 'o', 'r', 't'),
         HB_TAG('k', 'e', 'r', 'x'), HB_TAG('t', 'r', 'a', 'k')}) {
-    if (hasTable(face, tag)) return false;
+    if (hasTable(face, tag)) return NEVER;
   }
-  if (hb_ot_layout_get_glyph_class(face, space) == HB_OT_LAYOUT_GLYPH_CLASS_MARK) return false;
-  for (hb_tag_t tag : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
-    if (collectedGlyphsHaveSpace(face, tag, space) || lookupsSeeSpace(face, tag, space)) {
-      return false;
+  if (hb_ot_layout_get_glyph_class(face, space) == HB_OT_LAYOUT_GLYPH_CLASS_MARK) return NEVER;
+  SpaceLookups lookups;
+  if (!findSpaceLookups(face, HB_OT_TAG_GSUB, space, lookups.gsub) ||
+      !findSpaceLookups(face, HB_OT_TAG_GPOS, space, lookups.gpos)) {
+    return NEVER;
+  }
+  if (lookups.gsub.empty() && lookups.gpos.empty()) return ALWAYS;
+  auto& faces = spaceLookups();
+  if (faces.size() >= MAX_REMEMBERED_FACES) faces.clear();
+  faces[record.serial] = std::move(lookups);
+  return BY_SCRIPT;
+}
+
+// A lookup that sees the space is harmless in runs of a script when none
+// of its glyphs can occur there: not the nominal glyph of any code point of
+// the script or a common one (runs hold no others), nor anything GSUB can
+// make of those, nor .notdef.
+bool scriptAvoids(const FaceRecord& record, const SpaceLookups& lookups, std::string_view script) {
+  hb_face_t* face = record.hbFace.get();
+  hb_set_t* unicodes = hb_set_create();
+  hb_face_collect_unicodes(face, unicodes);
+  hb_set_t* glyphs = hb_set_create();
+  hb_set_add(glyphs, 0);
+  for (hb_codepoint_t u = HB_SET_VALUE_INVALID; hb_set_next(unicodes, &u);) {
+    const std::string_view own = scriptOf(u);
+    hb_codepoint_t glyph = 0;
+    if ((own == script || isCommonScript(own)) &&
+        hb_font_get_nominal_glyph(record.hbFont.get(), u, &glyph)) {
+      hb_set_add(glyphs, glyph);
     }
   }
-  return true;
+  hb_set_t* all = hb_set_create();
+  hb_set_add_range(all, 0, hb_ot_layout_table_get_lookup_count(face, HB_OT_TAG_GSUB) - 1u);
+  if (hb_ot_layout_table_get_lookup_count(face, HB_OT_TAG_GSUB) == 0) hb_set_clear(all);
+  hb_ot_layout_lookups_substitute_closure(face, all, glyphs);
+
+  bool avoids = true;
+  hb_set_t* input = hb_set_create();
+  for (hb_tag_t tag : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
+    for (unsigned l : tag == HB_OT_TAG_GSUB ? lookups.gsub : lookups.gpos) {
+      hb_set_clear(input);
+      hb_ot_layout_lookup_collect_glyphs(face, tag, l, nullptr, input, nullptr, nullptr);
+      hb_set_intersect(input, glyphs);
+      avoids = avoids && hb_set_is_empty(input);
+    }
+  }
+  for (hb_set_t* set : {unicodes, glyphs, all, input})
+    hb_set_destroy(set);
+  return avoids;
 }
 
 }  // namespace
@@ -233,68 +309,94 @@ WordShapeCache::WordShapeCache(std::size_t capacity, std::size_t glyphCapacity)
   slots_.resize(slots);
 }
 
-std::uint32_t WordShapeCache::hashOf(const WordContext& context,
-                                     std::span<const std::uint32_t> cps) {
-  // FNV-1a over the context and the code points.
-  std::uint32_t hash = 2166136261u;
-  const auto mix = [&hash](std::uint64_t value) {
-    hash = (hash ^ static_cast<std::uint32_t>(value)) * 16777619u;
-    hash = (hash ^ static_cast<std::uint32_t>(value >> 32)) * 16777619u;
-  };
-  mix(context.face);
-  mix(reinterpret_cast<std::uintptr_t>(context.features));
-  mix(context.script);
-  mix(reinterpret_cast<std::uintptr_t>(context.language));
-  mix(context.flags);
+std::uint32_t WordShapeCache::hashOf(std::uint32_t context, std::span<const std::uint32_t> cps) {
+  // FNV-1a over the context number and the code points.
+  std::uint32_t hash = (2166136261u ^ context) * 16777619u;
   for (std::uint32_t cp : cps)
     hash = (hash ^ cp) * 16777619u;
   return hash;
 }
 
-std::size_t WordShapeCache::slotFor(std::uint32_t hash, const WordContext& context,
+std::uint32_t WordShapeCache::contextNumber(const WordContext& context, bool add) {
+  // A paragraph uses a handful of contexts, the memo a few hundred at most;
+  // the last one found is asked again for every word of a run.
+  if (lastContext_ < contexts_.size() && contexts_[lastContext_] == context) {
+    return static_cast<std::uint32_t>(lastContext_ + 1);
+  }
+  for (std::size_t i = 0; i < contexts_.size(); ++i) {
+    if (contexts_[i] == context) {
+      lastContext_ = i;
+      return static_cast<std::uint32_t>(i + 1);
+    }
+  }
+  if (!add) return 0;
+  contexts_.push_back(context);
+  lastContext_ = contexts_.size() - 1;
+  return static_cast<std::uint32_t>(contexts_.size());
+}
+
+std::size_t WordShapeCache::slotFor(std::uint32_t hash, std::uint32_t context,
                                     std::span<const std::uint32_t> cps) const {
   // Never more than half full, so the probe ends at a free slot.
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
-    if (!slot.used) return i;
-    if (slot.hash == hash && slot.cpCount == cps.size() && slot.context == context &&
+    if (slot.context == 0) return i;
+    if (slot.hash == hash && slot.context == context && slot.cpCount == cps.size() &&
         std::equal(cps.begin(), cps.end(), cps_.begin() + slot.cpStart)) {
       return i;
     }
   }
 }
 
-std::span<const RawGlyph> WordShapeCache::find(const WordContext& context,
+WordShapeCache::Probe WordShapeCache::locate(const WordContext& context,
+                                             std::span<const std::uint32_t> cps) {
+  Probe probe;
+  if (cps.size() > MAX_KEPT_WORD_LENGTH) return probe;
+  probe.context = contextNumber(context, false);
+  if (probe.context == 0) return probe;
+  probe.hash = hashOf(probe.context, cps);
+  __builtin_prefetch(&slots_[probe.hash & (slots_.size() - 1)]);
+  return probe;
+}
+
+std::span<const RawGlyph> WordShapeCache::find(const Probe& probe,
                                                std::span<const std::uint32_t> cps,
                                                bool& found) const {
-  const Slot& slot = slots_[slotFor(hashOf(context, cps), context, cps)];
-  found = slot.used;
+  found = false;
+  if (probe.context == 0) return {};
+  const Slot& slot = slots_[slotFor(probe.hash, probe.context, cps)];
+  found = slot.context != 0;
   if (!found) return {};
   return {glyphs_.data() + slot.glyphStart, slot.glyphCount};
 }
 
 void WordShapeCache::store(const WordContext& context, std::span<const std::uint32_t> cps,
                            std::span<const RawGlyph> glyphs) {
-  const std::uint32_t hash = hashOf(context, cps);
-  if (size_ >= capacity_ || glyphs_.size() + glyphs.size() > glyphCapacity_) clear();
-  Slot& slot = slots_[slotFor(hash, context, cps)];
-  if (slot.used) return;
+  if (cps.size() > MAX_KEPT_WORD_LENGTH || glyphs.size() > 4 * MAX_KEPT_WORD_LENGTH) return;
+  if (size_ >= capacity_ || glyphs_.size() + glyphs.size() > glyphCapacity_ ||
+      contexts_.size() >= MAX_CONTEXTS) {
+    clear();
+  }
+  const std::uint32_t number = contextNumber(context, true);
+  const std::uint32_t hash = hashOf(number, cps);
+  Slot& slot = slots_[slotFor(hash, number, cps)];
+  if (slot.context != 0) return;
   slot.hash = hash;
-  slot.used = true;
-  slot.context = context;
+  slot.context = number;
   slot.cpStart = static_cast<std::uint32_t>(cps_.size());
-  slot.cpCount = static_cast<std::uint32_t>(cps.size());
+  slot.cpCount = static_cast<std::uint16_t>(cps.size());
   slot.glyphStart = static_cast<std::uint32_t>(glyphs_.size());
-  slot.glyphCount = static_cast<std::uint32_t>(glyphs.size());
+  slot.glyphCount = static_cast<std::uint16_t>(glyphs.size());
   cps_.insert(cps_.end(), cps.begin(), cps.end());
   glyphs_.insert(glyphs_.end(), glyphs.begin(), glyphs.end());
   ++size_;
 }
 
 void WordShapeCache::clear() {
-  if (size_ == 0) return;
+  if (size_ == 0 && contexts_.empty()) return;
   std::fill(slots_.begin(), slots_.end(), Slot{});
+  contexts_.clear();
   cps_.clear();
   glyphs_.clear();
   size_ = 0;
@@ -306,9 +408,22 @@ WordShapeCache& wordShapeCache() {
   return *cache;
 }
 
-bool shapesWordByWord(const FaceRecord& face) {
-  if (face.wordByWord < 0) face.wordByWord = decideWordByWord(face) ? 1 : 0;
-  return face.wordByWord == 1;
+WordShaping wordShapingOf(const FaceRecord& face, std::string_view script) {
+  if (face.wordByWord < 0) face.wordByWord = decideWordByWord(face);
+  if (face.wordByWord == ALWAYS) return WordShaping::Always;
+  if (face.wordByWord == NEVER) return WordShaping::Never;
+  auto known = spaceLookups().find(face.serial);
+  if (known == spaceLookups().end()) {
+    face.wordByWord = -1;  // forgotten: decide again
+    return wordShapingOf(face, script);
+  }
+  const hb_script_t tag = hb_script_from_string(script.data(), static_cast<int>(script.size()));
+  for (const auto& [knownTag, avoids] : known->second.scripts) {
+    if (knownTag == tag) return avoids ? WordShaping::InScriptOnly : WordShaping::Never;
+  }
+  const bool avoids = scriptAvoids(face, known->second, script);
+  known->second.scripts.emplace_back(tag, avoids);
+  return avoids ? WordShaping::InScriptOnly : WordShaping::Never;
 }
 
 bool isWordShapedScript(hb_script_t script) {

@@ -32,11 +32,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "brisle/typeset/fonts/font_registry.h"
 
 namespace brisle::typeset::shaping {
+
+// Words longer than this many code points are shaped but not kept.
+inline constexpr std::size_t MAX_KEPT_WORD_LENGTH = 64;
 
 // One glyph as HarfBuzz gave it, in font units.
 struct RawGlyph {
@@ -63,9 +67,17 @@ class WordShapeCache {
  public:
   WordShapeCache(std::size_t capacity, std::size_t glyphCapacity);
 
-  // The word's glyphs, or an empty span with `found` false. The span stays
-  // valid until the next store or clear.
-  std::span<const RawGlyph> find(const WordContext& context, std::span<const std::uint32_t> cps,
+  // A lookup in two steps, so that the slots of all words of a run are on
+  // their way into the cache before the first is compared: locate() hashes
+  // a word and prefetches its slot, find() answers with the word's glyphs,
+  // or an empty span with `found` false. The span stays valid until the
+  // next store or clear.
+  struct Probe {
+    std::uint32_t context = 0;  // 0: a context the memo has never seen
+    std::uint32_t hash = 0;
+  };
+  Probe locate(const WordContext& context, std::span<const std::uint32_t> cps);
+  std::span<const RawGlyph> find(const Probe& probe, std::span<const std::uint32_t> cps,
                                  bool& found) const;
   // Empties the memo first when it is full.
   void store(const WordContext& context, std::span<const std::uint32_t> cps,
@@ -75,24 +87,29 @@ class WordShapeCache {
   std::size_t size() const { return size_; }
 
  private:
+  // Slots are small, as lookups land on them at random: the context is a
+  // number into `contexts_`.
   struct Slot {
     std::uint32_t hash = 0;
-    bool used = false;
-    WordContext context;
-    std::uint32_t cpStart = 0;  // in cps_
-    std::uint32_t cpCount = 0;
+    std::uint32_t context = 0;     // 1 + index into contexts_; 0: free
+    std::uint32_t cpStart = 0;     // in cps_
     std::uint32_t glyphStart = 0;  // in glyphs_
-    std::uint32_t glyphCount = 0;
+    std::uint16_t cpCount = 0;
+    std::uint16_t glyphCount = 0;
   };
 
-  static std::uint32_t hashOf(const WordContext& context, std::span<const std::uint32_t> cps);
-  std::size_t slotFor(std::uint32_t hash, const WordContext& context,
+  static std::uint32_t hashOf(std::uint32_t context, std::span<const std::uint32_t> cps);
+  // 1 + the index of the context, added when `add`; 0 when absent.
+  std::uint32_t contextNumber(const WordContext& context, bool add);
+  std::size_t slotFor(std::uint32_t hash, std::uint32_t context,
                       std::span<const std::uint32_t> cps) const;
 
   std::size_t capacity_;
   std::size_t glyphCapacity_;
   std::size_t size_ = 0;
   std::vector<Slot> slots_;  // a power of two, at least twice the capacity
+  std::vector<WordContext> contexts_;
+  std::size_t lastContext_ = 0;
   std::vector<std::uint32_t> cps_;
   std::vector<RawGlyph> glyphs_;
 };
@@ -100,9 +117,17 @@ class WordShapeCache {
 // The memo all shaping shares, like the shaping buffer.
 WordShapeCache& wordShapeCache();
 
-// Whether the face's runs may be shaped word by word (tests above), decided
-// once per face and kept in the record.
-bool shapesWordByWord(const FaceRecord& face);
+enum class WordShaping {
+  Never,
+  Always,
+  // Only runs whose code points are all of the script or a common one: the
+  // face has lookups that see the space, but none that such runs can reach.
+  InScriptOnly,
+};
+
+// Whether runs of a script (ISO 15924) in the face may be shaped word by
+// word, decided once per face and script.
+WordShaping wordShapingOf(const FaceRecord& face, std::string_view script);
 
 // Scripts shaped without context by HarfBuzz's default shaper.
 bool isWordShapedScript(hb_script_t script);

@@ -32,9 +32,13 @@ const TestRun RUNS[] = {
      u"caf\u00E9 cafe\u0301 na\u00EFve  x \u0301y f\u200Ci f\u200Dl co\u00ADop "
      u"10\u00A0km \u2014 \u201Cdone\u201D. "},
     {"Latn", u"Stra\u00DFe Vogel-Strau\u00DF \u0130stanbul \u1EA0\u1EB1ng ff fi fl ffi ffl st "},
+    // Greek capitals in a run said to be Latin: the run must be shaped whole
+    // where Greek reaches lookups that see the space.
+    {"Latn", u"A \u03B1\u038E\u0388\u0393 \u0389 b "},
     {"Grek",
      u"\u039B\u03CC\u03B3\u03BF\u03C2 \u03BA\u03B1\u03B9 \u1F00\u03C1\u03C7\u03AE "
-     u"\u0391\u0392\u0393 \u03B1\u0301\u03B2"},
+     u"\u0391\u0392\u0393 \u03B1\u0301\u03B2 \u0386 \u0388\u039D\u0391 \u0397 \u0389 "
+     u"\u0391\u0398\u0389\u039D\u0391 \u03A9 \u038F\u03A1\u0391 \u03B1\u038E\u0388\u0393 \u0389"},
     {"Cyrl",
      u"\u0421\u044A\u0435\u0448\u044C \u0436\u0435 \u0435\u0449\u0451 \u0439\u043E\u0434 "
      u"\u0411\u0435\u043B\u0433\u0440\u0430\u0434"},
@@ -117,14 +121,20 @@ TEST(WordShapes, OnlyFacesWhoseLayoutNeverSeesTheSpaceQualify) {
   const HbFontRegistry& fonts = builtInFonts();
   struct Case {
     const char* family;
+    const char* script;
     bool wordByWord;
   };
-  // Liberation Sans and Carlito kern against the space.
-  const Case cases[] = {
-      {"Noto Sans", true}, {"Noto Serif", true}, {"Liberation Sans", false}, {"Carlito", false}};
+  // Liberation Sans kerns against the space; Carlito's contextual forms
+  // look at the space, but only around Greek capitals.
+  const Case cases[] = {{"Noto Sans", "Latn", true},
+                        {"Noto Serif", "Grek", true},
+                        {"Liberation Sans", "Latn", false},
+                        {"Carlito", "Latn", true},
+                        {"Carlito", "Grek", false}};
   for (const Case& c : cases) {
     const FaceInfo& face = fonts.match(c.family, 400, FontStyle::Normal);
-    EXPECT_EQ(shapesWordByWord(fonts.record(face.id)), c.wordByWord) << c.family;
+    EXPECT_EQ(shapesWordByWord(fonts.record(face.id), c.script), c.wordByWord)
+        << c.family << " " << c.script;
   }
 }
 
@@ -135,7 +145,7 @@ TEST(WordShapes, MatchShapingTheWholeRunInEveryBuiltInFace) {
   for (const FaceInfo& info : fonts.faces()) {
     const FaceRecord& face = fonts.record(info.id);
     if (!fonts.hasGlyph(face, U'a')) continue;
-    qualified += shapesWordByWord(face) ? 1 : 0;
+    qualified += shapesWordByWord(face, "Latn") ? 1 : 0;
     for (const TestRun& run : RUNS) {
       for (const auto& features : FEATURE_SETS) {
         for (const char* lang : LANGUAGES) {

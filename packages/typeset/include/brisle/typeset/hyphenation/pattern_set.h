@@ -51,7 +51,7 @@ class PatternSet {
   void hyphenationOffsets(std::u16string_view word, std::size_t minWordLength,
                           std::vector<std::size_t>& offsets) const;
 
-  std::size_t nodeCount() const { return nodeSymbols_.size(); }
+  std::size_t nodeCount() const { return nodes_.size(); }
   std::size_t exceptionCount() const { return exceptions_.size(); }
 
  private:
@@ -67,9 +67,17 @@ class PatternSet {
 
   std::vector<char32_t> alphabet_;           // letter of symbol i + 1
   std::vector<std::uint16_t> asciiSymbols_;  // symbol of each ASCII character
-  std::vector<std::uint16_t> nodeSymbols_;   // symbol on the edge into each node
-  std::vector<std::uint32_t> firstChild_;    // node count + 1 entries
-  std::vector<std::uint32_t> nodeVectors_;   // 0, or 1 + vector index
+  struct Node {
+    std::uint32_t firstChild = 0;
+    std::uint32_t childEnd = 0;
+    std::uint32_t vector = 0;  // 0, or 1 + vector index
+  };
+
+  std::vector<std::uint16_t> nodeSymbols_;  // symbol on the edge into each node
+  // Read while checking the bytes, then moved into nodes_.
+  std::vector<std::uint32_t> firstChild_;   // node count + 1 entries
+  std::vector<std::uint32_t> nodeVectors_;  // 0, or 1 + vector index
+  std::vector<Node> nodes_;
   std::vector<std::uint32_t> vectorStarts_;  // vector count + 1 entries
   std::vector<std::uint8_t> vectorBytes_;    // first position, then digits
   std::vector<std::uint32_t> rootChildren_;  // node reached from the root by each symbol

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "brisle/typeset/fonts/font_registry.h"
@@ -32,11 +33,11 @@ std::vector<ShapedGlyph> shapeSegment(const HbFontRegistry& registry, const Shap
                                       AtParagraphStart atStart, AtParagraphEnd atEnd);
 
 // Runs are shaped word by word through a process-wide memo of words where
-// that gives exactly the glyphs of shaping them whole: in faces whose
-// layout tables never see the space glyph (so no kerning, ligature or
-// context crosses a space), for left-to-right Latin, Greek and Cyrillic.
-// Whether a face qualifies is decided once per face.
-bool shapesWordByWord(const FaceRecord& face);
+// that gives exactly the glyphs of shaping them whole: for left-to-right
+// Latin, Greek and Cyrillic in faces whose layout tables never see the space
+// glyph in text of that script (so no kerning, ligature or context crosses
+// a space). Decided once per face and script (ISO 15924).
+bool shapesWordByWord(const FaceRecord& face, std::string_view script);
 // Empties the word memo (it also empties itself when full), e.g. to measure
 // shaping from cold.
 void clearWordShapes();
