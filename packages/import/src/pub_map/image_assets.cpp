@@ -41,7 +41,7 @@ std::optional<std::string> imageAsset(MapContext& context, std::uint32_t imageId
       if (pixelWidth > 0 && pixelHeight > 0)
         record.set("pixelWidth", pixelWidth).set("pixelHeight", pixelHeight);
       record.set("byteLength", picture.bytes.size());
-      context.assetRecords = context.assetRecords.with(id, std::move(record).build());
+      context.assetRecords.set(id, std::move(record).build());
       context.assets.set(id, picture.bytes);
       assetId = id;
     }

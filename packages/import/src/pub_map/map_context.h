@@ -44,6 +44,27 @@ inline double fraction(double value, double fallback = 1) {
 // Degrees in [0, 360).
 double normalizeAngle(double degrees);
 
+// Records by id in the order they were first set, built into one object
+// at the end, so that adding a record does not copy all the others (a
+// file may have tens of thousands of table cells, each with a story).
+class RecordTable {
+ public:
+  void set(const std::string& id, model::Value record) {
+    const auto [found, inserted] = index_.try_emplace(id, members_.size());
+    if (inserted) {
+      members_.push_back(model::Member{id, std::move(record)});
+    } else {
+      members_[found->second].value = std::move(record);
+    }
+  }
+  std::vector<model::Member>& members() { return members_; }
+  model::Value build() const { return model::Value::object(members_); }
+
+ private:
+  std::vector<model::Member> members_;
+  std::map<std::string, std::size_t> index_;
+};
+
 // A text frame made from a shape, remembered for story building.
 struct FrameRecord {
   std::string frameId;
@@ -93,12 +114,12 @@ struct MapContext {
   model::Value characterStyles = model::Value::object();
 
   model::AssetStore assets;
-  model::Value assetRecords = model::Value::object();
+  RecordTable assetRecords;
   std::map<std::uint32_t, std::optional<std::string>> imageAssets;  // image id → asset id
 
   // Items added to containers after the shape walk (inline objects).
   std::map<std::string, std::vector<model::Value>> extraItems;
-  model::Value stories = model::Value::object();
+  RecordTable stories;
   std::vector<FrameRecord> frames;
   // (Publisher story, chain key) → the publication story of that part.
   std::map<std::pair<std::uint32_t, std::string>, std::string> chainStories;

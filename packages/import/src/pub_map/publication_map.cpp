@@ -88,9 +88,8 @@ Value withoutLanguage(const Value& props, const std::string& lang) {
   return props["lang"].asStringView() == lang ? props.without("lang") : props;
 }
 
-Value stripLanguage(const Value& stories, const std::string& lang) {
-  Value out = stories;
-  for (const auto& story : stories.members()) {
+void stripLanguage(std::vector<model::Member>& stories, const std::string& lang) {
+  for (model::Member& story : stories) {
     std::vector<Value> paragraphs;
     bool changed = false;
     for (const Value& paragraph : story.value["paragraphs"].elements()) {
@@ -102,11 +101,8 @@ Value stripLanguage(const Value& stories, const std::string& lang) {
       }
       paragraphs.push_back(paragraph.with("runs", Value::array(std::move(runs))));
     }
-    if (changed)
-      out =
-          out.with(story.key, story.value.with("paragraphs", Value::array(std::move(paragraphs))));
+    if (changed) story.value = story.value.with("paragraphs", Value::array(std::move(paragraphs)));
   }
-  return out;
 }
 
 }  // namespace
@@ -227,6 +223,7 @@ PubMapping mapPublication(const PubModel& source, ImportReportBuilder& report,
                                    ? *source.meta.modified
                                    : created;
 
+  stripLanguage(context.stories.members(), lang);
   Value paragraphStyles = context.paragraphStyles;
   for (const auto& style : context.paragraphStyles.members()) {
     Value character = withoutLanguage(style.value["char"], lang);
@@ -253,12 +250,12 @@ PubMapping mapPublication(const PubModel& source, ImportReportBuilder& report,
                              {"masters", Value::array(std::move(masters))},
                              {"pages", Value::array(std::move(pages))},
                              {"sections", Value::array()},
-                             {"stories", stripLanguage(context.stories, lang)},
+                             {"stories", context.stories.build()},
                              {"paragraphStyles", paragraphStyles},
                              {"characterStyles", characterStyles},
                              {"defaultParagraphStyleId", defaultParagraphStyle(context)},
                              {"swatches", context.swatches},
-                             {"assets", context.assetRecords}});
+                             {"assets", context.assetRecords.build()}});
   return PubMapping{std::move(doc), std::move(context.assets), std::move(context.inlineObjects)};
 }
 

@@ -155,10 +155,10 @@ void buildStories(MapContext& context) {
       if (frame.pubStoryId) {
         byStory[*frame.pubStoryId].push_back(index);
       } else {
-        context.stories = context.stories.with(
-            frame.storyId, Value::object({{"id", frame.storyId},
-                                          {"frameIds", Value::array({Value(frame.frameId)})},
-                                          {"paragraphs", Value::array({emptyParagraph()})}}));
+        context.stories.set(frame.storyId,
+                            Value::object({{"id", frame.storyId},
+                                           {"frameIds", Value::array({Value(frame.frameId)})},
+                                           {"paragraphs", Value::array({emptyParagraph()})}}));
       }
     }
     for (auto& [pubStoryId, indexes] : byStory) {
@@ -208,10 +208,10 @@ void buildStories(MapContext& context) {
                          "empty.");
         }
         if (paragraphs.empty()) paragraphs.push_back(emptyParagraph());
-        context.stories = context.stories.with(
-            parts[p].storyId, Value::object({{"id", parts[p].storyId},
-                                             {"frameIds", Value::array(std::move(frameIds))},
-                                             {"paragraphs", Value::array(std::move(paragraphs))}}));
+        context.stories.set(parts[p].storyId,
+                            Value::object({{"id", parts[p].storyId},
+                                           {"frameIds", Value::array(std::move(frameIds))},
+                                           {"paragraphs", Value::array(std::move(paragraphs))}}));
       }
     }
 
@@ -271,7 +271,7 @@ void buildStories(MapContext& context) {
       }
       for (std::size_t c = 0; c < cells.size(); ++c) {
         if (cellParagraphs[c].empty()) cellParagraphs[c].push_back(emptyParagraph());
-        context.stories = context.stories.with(
+        context.stories.set(
             cells[c], Value::object({{"id", cells[c]},
                                      {"frameIds", Value::array()},
                                      {"paragraphs", Value::array(std::move(cellParagraphs[c]))}}));

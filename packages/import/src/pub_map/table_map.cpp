@@ -75,7 +75,7 @@ std::vector<Value> mapTable(MapContext& context, const PubShape& shape, const Ta
     for (std::size_t c = 0; c < cols; ++c) {
       const Value& story = made.stories[r * cols + c];
       const std::string storyId = story["id"].asString();
-      context.stories = context.stories.with(storyId, story);
+      context.stories.set(storyId, story);
       storyIds.push_back(storyId);
       PubTableCell cell;
       if (r < shape.cells.size() && c < shape.cells[r].size()) cell = shape.cells[r][c];

@@ -453,6 +453,34 @@ TEST(PubMapping, InlinePicturesAreListedAndReserveTheirLine) {
   EXPECT_TRUE(mapped.has("text.inline.missing"));
 }
 
+TEST(PubMapping, ShapedAndTurnedTextBoxes) {
+  PubModel model = modelWithPage();
+  PubShape frame = shapeAt("text", "1", 100, 100, 200, 100);
+  frame.geometry.kind = "ellipse";
+  frame.textRotation = 90;
+  frame.autoFit = "bestFit";
+  frame.fill.type = "gradient";
+  frame.fill.shape = "path";
+  frame.fill.stops = {{0, {1, 0, 0, std::nullopt}, 1}, {1, {0, 0, 1, std::nullopt}, 1}};
+  model.pages[0].shapes.push_back(frame);
+  Mapped mapped(model);
+  const Value items = pageItems(mapped.mapping);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0]["name"].asString(), "Text box (shape)");
+  EXPECT_EQ(items[0]["geometry"]["kind"].asString(), "ellipse");
+  EXPECT_EQ(items[0]["fill"]["type"].asString(), "radial");
+  const Value& text = items[1];
+  EXPECT_EQ(text["fill"]["type"].asString(), "none");
+  EXPECT_EQ(text["x"].asNumber(), 150);
+  EXPECT_EQ(text["y"].asNumber(), 50);
+  EXPECT_EQ(text["width"].asNumber(), 100);
+  EXPECT_EQ(text["height"].asNumber(), 200);
+  EXPECT_EQ(text["rotation"].asNumber(), 90);
+  EXPECT_EQ(text["autoFit"].asString(), "shrink");
+  for (const char* code : {"text.shape", "text.autofit.bestFit", "fill.gradient.shape"})
+    EXPECT_TRUE(mapped.has(code)) << code;
+}
+
 TEST(PubMapping, DamagedNumbersAreClampedNotPassedOn) {
   PubModel model = modelWithPage();
   PubShape shape = shapeAt("shape", "1", std::nan(""), 1e9, -5, 1e12);
