@@ -171,14 +171,14 @@ class GlyphEmitter {
 
 // One word of a run: code points [from, to) and where its glyphs are.
 struct Word {
-  std::size_t from = 0;
-  std::size_t to = 0;
-  WordContext context;
-  WordShapeCache::Probe probe;
+  std::uint32_t from = 0;
+  std::uint32_t to = 0;
+  unsigned flags = 0;  // BOT and EOT
   bool cached = false;
+  WordShapeCache::Probe probe;
   std::span<const RawGlyph> glyphs;  // when cached
-  std::size_t missStart = 0;         // else: in the glyphs shaped for the misses
-  std::size_t missCount = 0;
+  std::uint32_t missStart = 0;       // else: in the glyphs shaped for the misses
+  std::uint32_t missCount = 0;
 };
 
 // Shapes a run word by word through the word memo (word_shapes.h), the
@@ -212,11 +212,11 @@ bool shapeByWords(const ShapingRequest& request, std::span<const hb_codepoint_t>
   for (std::size_t k = 1; k < cps.size(); ++k) {
     if (clusters[k] != clusters[k - 1] + (cps[k - 1] > 0xFFFF ? 2u : 1u)) return false;
     if (cps[k - 1] == 0x20 && cps[k] != 0x20 && startsWord(cps[k])) {
-      words.push_back({from, k});
+      words.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(k)});
       from = k;
     }
   }
-  words.push_back({from, cps.size()});
+  words.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(cps.size())});
 
   WordShapeCache& cache = wordShapeCache();
   WordContext context;
@@ -224,13 +224,15 @@ bool shapeByWords(const ShapingRequest& request, std::span<const hb_codepoint_t>
   context.features = features;
   context.script = script;
   context.language = languageOf(request.lang);
-  for (std::size_t w = 0; w < words.size(); ++w) {
-    Word& word = words[w];
-    word.context = context;
-    word.context.flags =
-        edgeFlags(request.atStart && w == 0, request.atEnd && w + 1 == words.size());
-    word.probe = cache.locate(word.context, cps.subspan(word.from, word.to - word.from));
-  }
+  const auto contextOf = [&context](const Word& word) {
+    WordContext own = context;
+    own.flags = word.flags;
+    return own;
+  };
+  words.front().flags |= edgeFlags(request.atStart, false);
+  words.back().flags |= edgeFlags(false, request.atEnd);
+  for (Word& word : words)
+    word.probe = cache.locate(contextOf(word), cps.subspan(word.from, word.to - word.from));
   std::size_t misses = 0;
   for (Word& word : words) {
     word.glyphs = cache.find(word.probe, cps.subspan(word.from, word.to - word.from), word.cached);
@@ -277,12 +279,12 @@ bool shapeByWords(const ShapingRequest& request, std::span<const hb_codepoint_t>
       const std::uint32_t end = at < missClusters.size()
                                     ? missClusters[at]
                                     : missClusters.back() + (missCps.back() > 0xFFFF ? 2u : 1u);
-      word.missStart = shaped.size();
+      word.missStart = static_cast<std::uint32_t>(shaped.size());
       for (; g < count && infos[g].cluster < end; ++g) {
         if (infos[g].cluster < begin) return false;
         shaped.push_back(rawGlyph(infos[g], positions[g], begin));
       }
-      word.missCount = shaped.size() - word.missStart;
+      word.missCount = static_cast<std::uint32_t>(shaped.size() - word.missStart);
     }
     if (g != count) return false;
   }
@@ -297,7 +299,7 @@ bool shapeByWords(const ShapingRequest& request, std::span<const hb_codepoint_t>
   }
   for (const Word& word : words) {
     if (word.cached) continue;
-    cache.store(word.context, cps.subspan(word.from, word.to - word.from),
+    cache.store(contextOf(word), cps.subspan(word.from, word.to - word.from),
                 std::span<const RawGlyph>(shaped).subspan(word.missStart, word.missCount));
   }
   return true;

@@ -280,9 +280,10 @@ bool scriptAvoids(const FaceRecord& record, const SpaceLookups& lookups, std::st
     }
   }
   hb_set_t* all = hb_set_create();
-  hb_set_add_range(all, 0, hb_ot_layout_table_get_lookup_count(face, HB_OT_TAG_GSUB) - 1u);
-  if (hb_ot_layout_table_get_lookup_count(face, HB_OT_TAG_GSUB) == 0) hb_set_clear(all);
-  hb_ot_layout_lookups_substitute_closure(face, all, glyphs);
+  if (const unsigned count = hb_ot_layout_table_get_lookup_count(face, HB_OT_TAG_GSUB)) {
+    hb_set_add_range(all, 0, count - 1);
+    hb_ot_layout_lookups_substitute_closure(face, all, glyphs);
+  }
 
   bool avoids = true;
   hb_set_t* input = hb_set_create();
@@ -367,6 +368,8 @@ std::span<const RawGlyph> WordShapeCache::find(const Probe& probe,
   if (probe.context == 0) return {};
   const Slot& slot = slots_[slotFor(probe.hash, probe.context, cps)];
   found = slot.context != 0;
+  // The glyphs are read once the run's words have all been found.
+  if (found) __builtin_prefetch(glyphs_.data() + slot.glyphStart);
   if (!found) return {};
   return {glyphs_.data() + slot.glyphStart, slot.glyphCount};
 }
