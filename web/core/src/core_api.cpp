@@ -551,6 +551,13 @@ class EditorCore {
     return editor::placeFile(*editor_, state_, name, data, mimeType, at);
   }
 
+  // A publication (".bdtp") or a file a document importer claims: dropping
+  // it opens it instead of placing it.
+  bool isPublicationFile(const std::string& name, const std::string& mimeType) const {
+    return model::hasContainerExtension(name) ||
+           (editor_ && editor_->extensions().documentImporterFor(name, mimeType));
+  }
+
   std::string openFilters() const {
     return editor_ ? model::toJson(editor::openFilters(*editor_)) : "[]";
   }
@@ -883,6 +890,7 @@ EMSCRIPTEN_BINDINGS(brisle_core) {
       .function("appState", &EditorCore::appState)
       .function("refusedWhileBusy", &EditorCore::refusedWhileBusy)
       .function("placeFile", &EditorCore::placeFile)
+      .function("isPublicationFile", &EditorCore::isPublicationFile)
       .function("openFilters", &EditorCore::openFilters)
       .function("placeFilters", &EditorCore::placeFilters)
       .function("importServedByWorker", &EditorCore::importServedByWorker)

@@ -354,10 +354,86 @@ function dismissNotices(page: Page) {
 // Opens through the toolbar's Open…, answering Don't Save when the
 // publication has unsaved changes.
 async function openDiscarding(page: Page, file: string) {
+  const dirty = (await appState(page)).dirty;
   const chooser = page.waitForEvent("filechooser");
   await page.click("[data-command='file.open']");
-  await page.click(".dialog button:has-text(\"Don't Save\")");
+  if (dirty) await page.click(".dialog button:has-text(\"Don't Save\")");
   await (await chooser).setFiles(file);
+}
+
+// Drops files on the active page, `at` in page points.
+async function dropFiles(page: Page, files: { name: string; type: string; text: string }[], at: { x: number; y: number }) {
+  await page.evaluate(
+    ({ files, at }) => {
+      const transfer = new DataTransfer();
+      for (const file of files) transfer.items.add(new File([file.text], file.name, { type: file.type }));
+      const target = document.querySelector(".page-canvas.active")!;
+      const box = target.getBoundingClientRect();
+      const zoom = (window as unknown as { brisle: { editor: { state(): { view: { zoom: number } } } } }).brisle.editor.state().view
+        .zoom;
+      const point = { clientX: box.left + at.x * zoom, clientY: box.top + at.y * zoom };
+      target.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true, ...point }));
+    },
+    { files, at },
+  );
+}
+
+// Dropped text files are placed one after another; a dropped publication is
+// opened and the other dropped files are left out with a notice.
+async function dropOnTheWorkspace(page: Page) {
+  const stories = Object.keys((await documentOf(page)).stories).length;
+  await dropFiles(
+    page,
+    [
+      { name: "agenda.md", type: "text/markdown", text: "# Agenda\n\nWelcome." },
+      { name: "notes.txt", type: "text/plain", text: "Bring a chair." },
+    ],
+    { x: 100, y: 120 },
+  );
+  await page.waitForFunction(
+    (count) =>
+      Object.keys(
+        JSON.parse((window as unknown as { brisle: { editor: { core: { documentJson(): string } } } }).brisle.editor.core.documentJson())
+          .stories,
+      ).length === count,
+    stories + 2,
+  );
+  // The second file lands 12 pt lower than the first, which starts at the drop.
+  const placed = await documentOf(page);
+  const ys = Object.values(placed.stories)
+    .filter((story) => ["Agenda", "Bring a chair."].includes(story.paragraphs[0]?.runs[0]?.text ?? ""))
+    .map((story) => placed.pages[0]!.items.find((item) => (item as { id?: string }).id === story.frameIds[0]) as unknown as { y: number })
+    .map((frame) => frame.y)
+    .sort((a, b) => a - b);
+  assert.equal(ys.length, 2);
+  assert.ok(Math.abs(ys[0]! - 120) <= 1, `dropped at ${ys[0]} (screen pixels round the point)`);
+  assert.ok(Math.abs(ys[1]! - ys[0]! - 12) < 1e-9, ys.join(", "));
+
+  const bytes = await page.evaluate(() =>
+    Array.from(
+      (window as unknown as { brisle: { editor: { core: { createPublicationFile(o: string): Uint8Array } } } }).brisle.editor.core.createPublicationFile(
+        JSON.stringify({ title: "Dropped" }),
+      ),
+    ),
+  );
+  await dismissNotices(page);
+  await page.evaluate(
+    ({ bytes }) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File(["Bring a chair."], "notes.txt", { type: "text/plain" }));
+      transfer.items.add(new File([new Uint8Array(bytes)], "dropped.bdtp"));
+      document.querySelector(".workspace")!.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    },
+    { bytes },
+  );
+  await page.click(".dialog button:has-text(\"Don't Save\")");
+  await page.waitForFunction(() => document.querySelector("[data-testid=doc-name]")?.textContent === "dropped");
+  await page.waitForSelector(".toast-info");
+  assert.equal(
+    await page.textContent(".toast-info"),
+    "Opened “dropped.bdtp”. Only one publication can be opened at a time, so the other 1 dropped file(s) were ignored.",
+  );
+  assert.equal(Object.keys((await documentOf(page)).stories).length, 0);
 }
 
 // Publisher files go to the import worker, one worker per import: a file
@@ -594,6 +670,7 @@ try {
 
   await placeWordDocument(page);
   await openThroughTheWorker(page);
+  await dropOnTheWorkspace(page);
 
   if (cli) {
     await reportSubstitutedFonts(page, cli);

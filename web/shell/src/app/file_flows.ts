@@ -194,6 +194,31 @@ export class FileFlows {
     return file ? this.placeFile(file) : false;
   }
 
+  // Files dropped on the workspace: the first publication among them is
+  // opened (after the unsaved-changes question) and the rest ignored with a
+  // notice; otherwise each file is placed, each further one 12 pt right and
+  // down from the one before.
+  async dropFiles(files: { file: OpenedFile; mimeType: string }[], point?: { x: number; y: number }): Promise<void> {
+    const { core } = this.options;
+    if (files.length === 0 || core.refusedWhileBusy()) return;
+    const publication = files.find(({ file, mimeType }) => core.isPublicationFile(file.name, mimeType));
+    if (publication) {
+      if (this.options.confirmDiscard && !(await this.options.confirmDiscard())) return;
+      const opened = await this.openFile(publication.file);
+      if (opened && files.length > 1) {
+        core.notify(
+          `Opened “${publication.file.name}”. Only one publication can be opened at a time, so the other ${files.length - 1} dropped file(s) were ignored.`,
+          "info",
+          0,
+        );
+      }
+      return;
+    }
+    files.forEach(({ file, mimeType }, index) => {
+      this.placeFile(file, point ? { x: point.x + 12 * index, y: point.y + 12 * index } : undefined, mimeType);
+    });
+  }
+
   placeFile(file: OpenedFile, point?: { x: number; y: number }, mimeType = ""): boolean {
     return this.options.core.placeFile(file.name, mimeType, file.bytes, JSON.stringify(point ?? null));
   }

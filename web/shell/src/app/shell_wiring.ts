@@ -128,6 +128,18 @@ export function menuModel(commands: CommandState[], recent: string[], nameOf: (p
   }));
 }
 
+// Where on the active page a drop landed, in points; nothing when it missed
+// the page.
+function dropPoint(doc: Document, event: DragEvent, zoom: number): { x: number; y: number } | undefined {
+  const page = doc.querySelector(".page-canvas.active");
+  if (!page || !(zoom > 0)) return undefined;
+  const box = page.getBoundingClientRect();
+  const x = event.clientX - box.left;
+  const y = event.clientY - box.top;
+  if (x < 0 || y < 0 || x > box.width || y > box.height) return undefined;
+  return { x: x / zoom, y: y / zoom };
+}
+
 function isEditableFocus(doc: Document): boolean {
   const active = doc.activeElement as HTMLElement | null;
   if (!active) return false;
@@ -192,12 +204,28 @@ export function wireShell(
   };
   platform.onOpenFilesRequested(() => void openStartupFiles());
 
+  // Files dropped on the window open or are placed here; the web view's own
+  // opening of a dropped file never happens.
   if (doc) {
-    for (const type of ["dragover", "drop"]) {
-      doc.addEventListener(type, (event) => {
-        if ((event as DragEvent).dataTransfer?.types.includes("Files")) event.preventDefault();
-      });
-    }
+    doc.addEventListener("dragover", (event) => {
+      const transfer = (event as DragEvent).dataTransfer;
+      if (!transfer?.types.includes("Files")) return;
+      event.preventDefault();
+      transfer.dropEffect = "copy";
+    });
+    doc.addEventListener("drop", (event) => {
+      const drop = event as DragEvent;
+      if (!drop.dataTransfer?.types.includes("Files")) return;
+      drop.preventDefault();
+      const files = Array.from(drop.dataTransfer.files);
+      const point = dropPoint(doc, drop, editorState(core).view.zoom);
+      void Promise.all(
+        files.map(async (file) => ({
+          file: { name: file.name, path: null, bytes: new Uint8Array(await file.arrayBuffer()) },
+          mimeType: file.type,
+        })),
+      ).then((read) => flows.dropFiles(read, point));
+    });
   }
 
   void (async () => {

@@ -73,6 +73,7 @@ export interface EditorCore extends ImportRunCore {
   refusedWhileBusy(): boolean;
   importPluginLoaded(): boolean;
   placeFile(name: string, mimeType: string, bytes: Uint8Array, pointJson: string): boolean;
+  isPublicationFile(name: string, mimeType: string): boolean;
   openFilters(): string;
   placeFilters(): string;
   beginDocumentImport(importerId: string, fileName: string): boolean;
