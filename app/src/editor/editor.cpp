@@ -77,8 +77,16 @@ Editor::Editor(Services services, std::optional<Value> doc, model::AssetStore as
   extensions_.setChangeListener([this] { notify(); });
 }
 
+Editor::~Editor() = default;
+
 const LayoutResult& Editor::layoutResult() {
   if (!layoutValid_ || !layoutDoc_.sameNode(doc())) {
+    if (pass_ && passDoc_.sameNode(doc())) {
+      pass_->finish();
+      adoptFinishedPass();
+      return layout_;
+    }
+    pass_.reset();
     layout_ = services_.layout(doc());
     if (!layout_) layout_ = emptyLayout();
     layoutDoc_ = doc();
@@ -87,13 +95,56 @@ const LayoutResult& Editor::layoutResult() {
   return layout_;
 }
 
+bool Editor::adoptFinishedPass() {
+  if (!pass_ || !pass_->done()) return false;
+  layout_ = passResult_;
+  layoutDoc_ = passDoc_;
+  layoutValid_ = true;
+  pass_.reset();
+  passResult_.reset();
+  passDoc_ = Value();
+  return true;
+}
+
+const LayoutResult& Editor::pageLayout(std::size_t pageIndex) {
+  if (layoutValid_ && layoutDoc_.sameNode(doc())) return layout_;
+  if (!services_.engine) return layoutResult();
+  if (!pass_ || !passDoc_.sameNode(doc())) {
+    pass_ = services_.engine->beginLayout(doc());
+    passResult_ = pass_->result();
+    passDoc_ = doc();
+  }
+  pass_->layoutPage(pageIndex);
+  if (auto partner = model::spreadPartner(doc(), pageIndex))
+    pass_->layoutPage(partner->partnerIndex);
+  if (adoptFinishedPass()) return layout_;
+  return passResult_;
+}
+
+bool Editor::continueLayout() {
+  if (layoutValid_ && layoutDoc_.sameNode(doc())) return false;
+  if (!pass_ || !passDoc_.sameNode(doc())) {
+    layoutResult();
+    return false;
+  }
+  pass_->layoutNextPage();
+  return !adoptFinishedPass();
+}
+
+void Editor::dropLayout() {
+  layoutValid_ = false;
+  layout_.reset();
+  layoutDoc_ = Value();
+  pass_.reset();
+  passResult_.reset();
+  passDoc_ = Value();
+}
+
 void Editor::invalidateLayout() {
   // Fonts or hyphenation data changed: what the engine cached was set
   // without them.
   if (services_.engine) services_.engine->clearCache();
-  layoutValid_ = false;
-  layout_.reset();
-  layoutDoc_ = Value();
+  dropLayout();
   notify();
 }
 
@@ -110,9 +161,7 @@ void Editor::resetForDocument() {
   view_ = view_.with("activePage", 0)
               .with("editingMasterId", nullptr)
               .with("spread", model::isFacing(doc()) ? "two-page" : "single");
-  layoutValid_ = false;
-  layout_.reset();
-  layoutDoc_ = Value();
+  dropLayout();
 }
 
 void Editor::replaceDocument(Value doc, model::AssetStore assets,

@@ -9,8 +9,40 @@ LayoutResult emptyLayout() {
   return EMPTY;
 }
 
+namespace {
+
+// The queries read nothing but the layout and the publication, so the
+// services answer with them whether or not an engine exists.
+void bindTextGeometry(Services& services) {
+  services.caretInfo = [](const typeset::DocumentLayout& layout, const Value& doc,
+                          std::string_view storyId, model::TextPosition position) {
+    return typeset::caretInfo(layout, doc, storyId, position);
+  };
+  services.hitTest = [](const typeset::FrameLayout& frame, double x, double y, const Value& doc) {
+    return typeset::hitTest(frame, x, y, doc);
+  };
+  services.selectionRects = [](const typeset::DocumentLayout& layout, const Value& doc,
+                               std::string_view storyId, model::TextPosition from,
+                               model::TextPosition to) {
+    return typeset::selectionRects(layout, doc, storyId, from, to);
+  };
+  services.moveVertical = [](const typeset::DocumentLayout& layout, const Value& doc,
+                             std::string_view storyId, model::TextPosition position, int direction,
+                             std::optional<double> preferredX) {
+    return typeset::moveVertical(layout, doc, storyId, position, direction, preferredX);
+  };
+  services.lineBoundary = [](const typeset::DocumentLayout& layout, const Value& doc,
+                             std::string_view storyId, model::TextPosition position,
+                             typeset::LineSide which) {
+    return typeset::lineBoundary(layout, doc, storyId, position, which);
+  };
+}
+
+}  // namespace
+
 Services createServices(const typeset::HbFontRegistry* registry) {
   Services services;
+  bindTextGeometry(services);
   if (!registry) {
     services.layout = [](const Value&) { return emptyLayout(); };
     return services;

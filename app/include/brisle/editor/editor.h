@@ -11,9 +11,16 @@
 // publication notify through the session. The layout is computed lazily,
 // once per publication version, and dropped when the version changes or
 // fonts and hyphenation data change (`invalidateLayout`).
+//
+// Painting a page needs only what that page shows, so `pageLayout` lays
+// the version out only as far as the page (and its spread partner) needs
+// and goes on from there on the next request; `layoutResult` finishes the
+// same pass. Both hand out the one result object, which grows in place
+// until it is the whole layout, so caches keyed by its address stay valid.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +32,10 @@
 #include "brisle/model/defaults.h"
 #include "brisle/model/edit_session.h"
 #include "brisle/model/value.h"
+
+namespace brisle::typeset {
+class IncrementalLayout;
+}  // namespace brisle::typeset
 
 namespace brisle::editor {
 
@@ -43,6 +54,7 @@ class Editor {
 
   explicit Editor(Services services, std::optional<Value> doc = std::nullopt,
                   model::AssetStore assets = {});
+  ~Editor();
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
@@ -71,6 +83,12 @@ class Editor {
   const typeset::DocumentLayout& layout() { return *layoutResult(); }
   // The same, shared with whoever draws from it.
   const LayoutResult& layoutResult();
+  // A layout of the current version in which at least the page and its
+  // spread partner are laid out; the whole layout once it is done.
+  const LayoutResult& pageLayout(std::size_t pageIndex);
+  // Lays out the next page of the current version's pass; false when the
+  // whole layout is made.
+  bool continueLayout();
   void invalidateLayout();
 
   // A new publication made from the options, with an empty AssetStore.
@@ -133,9 +151,16 @@ class Editor {
   Value pendingLink_;
   std::optional<double> preferredX_;
   ExtensionRegistry extensions_;
+  void dropLayout();
+  bool adoptFinishedPass();
+
   LayoutResult layout_;
   Value layoutDoc_;  // the version layout_ belongs to
   bool layoutValid_ = false;
+  // The pass of the current version while it is not done, and its result.
+  std::unique_ptr<typeset::IncrementalLayout> pass_;
+  LayoutResult passResult_;
+  Value passDoc_;
 };
 
 }  // namespace brisle::editor

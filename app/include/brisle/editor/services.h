@@ -1,9 +1,12 @@
 #pragma once
 
 // What the editor needs of the typesetting engine: the layout of a whole
-// publication and, once the engine offers them, the caret geometry
-// functions. Without an engine every layout is empty (three empty maps), so
-// the editor keeps working on the publication while nothing can be set.
+// publication and the caret geometry over a layout (where the caret of a
+// position is, which position a point hits, what a selection covers, where
+// Up, Down, Home and End go). Without an engine every layout is empty
+// (three empty maps), so the editor keeps working on the publication while
+// nothing can be set; the geometry functions need no engine and answer from
+// whatever layout they are given.
 //
 // A layout is shared rather than copied: the painter's scene cache, the
 // thumbnails and the exporters all read the one the editor made for a
@@ -11,10 +14,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
+#include "brisle/model/text.h"
 #include "brisle/model/value.h"
+#include "brisle/typeset/geometry/text_geometry.h"
 #include "brisle/typeset/layout/document_layout.h"
 
 namespace brisle::typeset {
@@ -34,6 +41,29 @@ struct Services {
   // The engine behind `layout`, for loading hyphenation data and clearing
   // its caches; null without one.
   std::shared_ptr<typeset::TypesetEngine> engine;
+
+  // Caret geometry in the space of the text container of a frame key.
+  std::function<std::optional<typeset::CaretInfo>(const typeset::DocumentLayout& layout,
+                                                  const Value& doc, std::string_view storyId,
+                                                  model::TextPosition position)>
+      caretInfo;
+  // The position nearest to the point (x, y) of the frame layout's space.
+  std::function<model::TextPosition(const typeset::FrameLayout& frameLayout, double x, double y,
+                                    const Value& doc)>
+      hitTest;
+  std::function<typeset::SelectionRects(const typeset::DocumentLayout& layout, const Value& doc,
+                                        std::string_view storyId, model::TextPosition from,
+                                        model::TextPosition to)>
+      selectionRects;
+  // `direction` +1 is down, -1 up; `preferredX` the goal x kept across moves.
+  std::function<model::TextPosition(const typeset::DocumentLayout& layout, const Value& doc,
+                                    std::string_view storyId, model::TextPosition position,
+                                    int direction, std::optional<double> preferredX)>
+      moveVertical;
+  std::function<model::TextPosition(const typeset::DocumentLayout& layout, const Value& doc,
+                                    std::string_view storyId, model::TextPosition position,
+                                    typeset::LineSide which)>
+      lineBoundary;
 };
 
 // A layout with three empty maps.

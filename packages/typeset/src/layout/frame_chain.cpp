@@ -68,6 +68,34 @@ bool hasShrink(const std::vector<ChainFrame>& frames) {
   return false;
 }
 
+// One frame from its lines: vertical alignment, content height, and the
+// positions it shows (a frame without lines shows the previous end).
+FrameLayout assembleFrame(const std::string& storyId, const ChainFrame& source,
+                          const std::vector<LayoutColumn>& columns, std::vector<LineLayout> lines,
+                          double scale, const model::TextPosition& previousEnd, bool overflow) {
+  FrameLayout frame;
+  frame.frameId = source.frame["id"].asString();
+  frame.storyId = storyId;
+  frame.pageId = source.pageId;
+  frame.columns = columns;
+  frame.fontScale = scale;
+  frame.lines = std::move(lines);
+  const std::string align(source.frame["verticalAlign"].asStringView());
+  if (align == "middle" || align == "bottom" || align == "justify") {
+    if (source.obstacles.empty()) alignColumns(frame, align);
+  }
+  frame.contentHeight = contentHeight(frame);
+  if (frame.lines.empty()) {
+    frame.start = previousEnd;
+    frame.end = previousEnd;
+  } else {
+    frame.start = {frame.lines.front().para, frame.lines.front().start};
+    frame.end = {frame.lines.back().para, frame.lines.back().end};
+  }
+  frame.overflow = overflow;
+  return frame;
+}
+
 // Hands the placed lines to their frames and columns.
 ChainLayout assemble(const std::string& storyId, const std::vector<ChainFrame>& frames,
                      const PreparedChain& chain, StoryFlowResult&& flow, double scale) {
@@ -76,31 +104,15 @@ ChainLayout assemble(const std::string& storyId, const std::vector<ChainFrame>& 
   std::size_t next = 0;
   model::TextPosition previousEnd;
   for (std::size_t f = 0; f < frames.size(); ++f) {
-    FrameLayout frame;
-    frame.frameId = frames[f].frame["id"].asString();
-    frame.storyId = storyId;
-    frame.pageId = frames[f].pageId;
-    frame.columns = chain.columns[f];
-    frame.fontScale = scale;
+    std::vector<LineLayout> lines;
     while (next < flow.lines.size() && chain.flow.columns[flow.lines[next].column].frame == f) {
-      frame.lines.push_back(std::move(flow.lines[next].line));
+      lines.push_back(std::move(flow.lines[next].line));
       ++next;
     }
-    const std::string align(frames[f].frame["verticalAlign"].asStringView());
-    if (align == "middle" || align == "bottom" || align == "justify") {
-      if (frames[f].obstacles.empty()) alignColumns(frame, align);
-    }
-    frame.contentHeight = contentHeight(frame);
-    if (frame.lines.empty()) {
-      frame.start = previousEnd;
-      frame.end = previousEnd;
-    } else {
-      frame.start = {frame.lines.front().para, frame.lines.front().start};
-      frame.end = {frame.lines.back().para, frame.lines.back().end};
-    }
-    previousEnd = frame.end;
-    frame.overflow = flow.overflow && f + 1 == frames.size();
-    layout.frames.push_back(std::move(frame));
+    layout.frames.push_back(assembleFrame(storyId, frames[f], chain.columns[f], std::move(lines),
+                                          scale, previousEnd,
+                                          flow.overflow && f + 1 == frames.size()));
+    previousEnd = layout.frames.back().end;
   }
   return layout;
 }
@@ -139,6 +151,76 @@ ChainLayout layoutChain(const ChainContext& context, const std::string& storyId,
     }
   }
   return assemble(storyId, frames, chain, std::move(flow), scale);
+}
+
+struct ChainFlow::Flow {
+  PreparedChain chain;
+  std::unique_ptr<StoryFlow> story;
+  std::vector<std::size_t> columnEnd;  // per frame: one past its last flattened column
+  model::TextPosition previousEnd;
+};
+
+ChainFlow::ChainFlow(const ChainContext& context, std::string storyId,
+                     std::vector<ChainFrame> frames, StoryInputsAt inputs)
+    : context_(context),
+      storyId_(std::move(storyId)),
+      frames_(std::move(frames)),
+      inputs_(std::move(inputs)) {}
+
+ChainFlow::~ChainFlow() = default;
+
+std::vector<std::pair<std::size_t, FrameLayout>> ChainFlow::advance(std::size_t count) {
+  std::vector<std::pair<std::size_t, FrameLayout>> out;
+  count = std::min(count, frames_.size());
+  if (finished_ >= count) return out;
+  if (hasShrink(frames_)) {
+    ChainLayout whole = layoutChain(context_, storyId_, frames_, inputs_);
+    overflow_ = whole.overflow;
+    for (std::size_t f = finished_; f < whole.frames.size(); ++f)
+      out.emplace_back(f, std::move(whole.frames[f]));
+    finished_ = frames_.size();
+    return out;
+  }
+  if (!flow_) {
+    flow_ = std::make_unique<Flow>();
+    flow_->chain = prepareChain(context_, frames_);
+    flow_->chain.flow.story = &inputs_(1);
+    const std::vector<FlowColumn>& columns = flow_->chain.flow.columns;
+    flow_->columnEnd.assign(frames_.size(), 0);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      flow_->columnEnd[columns[c].frame] = c + 1;
+    flow_->story =
+        std::make_unique<StoryFlow>(context_.caches, context_.registry, flow_->chain.flow);
+  }
+  Flow& flow = *flow_;
+  // The last frame learns whether the story overflowed only at the end.
+  const bool toEnd = count == frames_.size();
+  const std::size_t limit = toEnd ? flow.chain.flow.columns.size() : flow.columnEnd[count - 1];
+  if (toEnd)
+    flow.story->finish();
+  else
+    flow.story->advance(limit);
+  std::vector<PlacedLine> placed =
+      flow.story->takeLines(toEnd ? static_cast<std::size_t>(-1) : limit);
+  std::size_t next = 0;
+  for (std::size_t f = finished_; f < count; ++f) {
+    std::vector<LineLayout> lines;
+    while (next < placed.size() && flow.chain.flow.columns[placed[next].column].frame == f) {
+      lines.push_back(std::move(placed[next].line));
+      ++next;
+    }
+    const bool last = f + 1 == frames_.size();
+    FrameLayout frame = assembleFrame(storyId_, frames_[f], flow.chain.columns[f], std::move(lines),
+                                      1, flow.previousEnd, last && flow.story->overflow());
+    flow.previousEnd = frame.end;
+    out.emplace_back(f, std::move(frame));
+  }
+  finished_ = count;
+  if (toEnd) {
+    overflow_ = flow.story->overflow();
+    flow_.reset();
+  }
+  return out;
 }
 
 FrameLayout layoutCellText(const ChainContext& context, const std::string& storyId,

@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brisle/model/value.h"
@@ -42,6 +44,36 @@ struct ChainLayout {
 
 ChainLayout layoutChain(const ChainContext& context, const std::string& storyId,
                         const std::vector<ChainFrame>& frames, const StoryInputsAt& inputs);
+
+// A chain laid out frame by frame, as far as asked: the frames it hands out
+// are those layoutChain() makes. A chain that may shrink its text is laid
+// out whole at the first request, since its scale depends on all of it.
+class ChainFlow {
+ public:
+  ChainFlow(const ChainContext& context, std::string storyId, std::vector<ChainFrame> frames,
+            StoryInputsAt inputs);
+  ~ChainFlow();
+  ChainFlow(const ChainFlow&) = delete;
+  ChainFlow& operator=(const ChainFlow&) = delete;
+
+  // Lays out the frames before `count`; returns those finished by this
+  // call, in chain order, each with its index.
+  std::vector<std::pair<std::size_t, FrameLayout>> advance(std::size_t count);
+  bool done() const { return finished_ == frames_.size(); }
+  // Once done.
+  bool overflow() const { return overflow_; }
+  const std::vector<ChainFrame>& frames() const { return frames_; }
+
+ private:
+  struct Flow;
+  const ChainContext& context_;
+  std::string storyId_;
+  std::vector<ChainFrame> frames_;
+  StoryInputsAt inputs_;
+  std::unique_ptr<Flow> flow_;
+  std::size_t finished_ = 0;
+  bool overflow_ = false;
+};
 
 // The text of a table cell: the story flowed at scale 1 into one column of
 // the given width and unlimited height, filed under `key`.

@@ -466,69 +466,131 @@ struct TriedHints {
 
 }  // namespace
 
-StoryFlowResult flowStory(LayoutCaches& caches, const HbFontRegistry& registry,
-                          const StoryFlowInput& input) {
-  const std::vector<StoryParagraph>& paragraphs = input.story->paragraphs;
-  const std::size_t count = paragraphs.size();
+struct StoryFlow::Progress {
   std::vector<ParagraphResult> results;
-  std::vector<KeepHints> hints(count);
-  std::vector<TriedHints> tried(count);
-  std::vector<bool> keptWithNext(count, false);
-  StoryFlowResult flow;
-
+  std::vector<KeepHints> hints;
+  std::vector<TriedHints> tried;
+  std::vector<bool> keptWithNext;
   FlowState state;
-  state.y = input.columns.empty() ? 0 : input.columns[0].y;
-  std::size_t budget = 6 * count + 20;
+  std::size_t budget = 0;
   std::size_t d = 0;
-  while (d < count && budget > 0) {
-    --budget;
-    if (state.col >= input.columns.size()) {
-      flow.overflow = true;
-      flow.overflowAt = {d, 0};
-      break;
+  bool stopped = false;  // overflow or an exhausted budget
+  bool overflow = false;
+  model::TextPosition overflowAt;
+  // Where takeLines() goes on: paragraph result and line within it.
+  std::size_t takenResult = 0;
+  std::size_t takenLine = 0;
+};
+
+StoryFlow::StoryFlow(LayoutCaches& caches, const HbFontRegistry& registry,
+                     const StoryFlowInput& input)
+    : caches_(caches), registry_(registry), input_(input), progress_(std::make_unique<Progress>()) {
+  const std::size_t count = input.story->size();
+  Progress& p = *progress_;
+  p.hints.resize(count);
+  p.tried.resize(count);
+  p.keptWithNext.assign(count, false);
+  p.state.y = input.columns.empty() ? 0 : input.columns[0].y;
+  p.budget = 6 * count + 20;
+}
+
+StoryFlow::~StoryFlow() = default;
+
+bool StoryFlow::done() const {
+  const Progress& p = *progress_;
+  return p.stopped || p.d >= input_.story->size() || p.budget == 0;
+}
+
+bool StoryFlow::overflow() const {
+  return progress_->overflow;
+}
+
+model::TextPosition StoryFlow::overflowAt() const {
+  return progress_->overflowAt;
+}
+
+void StoryFlow::advance(std::size_t column) {
+  const StoryInputs& paragraphs = *input_.story;
+  Progress& p = *progress_;
+  while (!done()) {
+    // Between paragraphs, the lines before the current column are final
+    // unless keep-with-next may still move the previous paragraph.
+    if (p.state.col >= column &&
+        (p.d == 0 || !paragraphs.paragraph(p.d - 1).resolved->props.keepWithNext ||
+         p.keptWithNext[p.d - 1]))
+      return;
+    --p.budget;
+    const std::size_t d = p.d;
+    if (p.state.col >= input_.columns.size()) {
+      p.overflow = true;
+      p.overflowAt = {d, 0};
+      p.stopped = true;
+      return;
     }
-    const FieldValues& fields = input.frames[input.columns[state.col].frame].fields;
-    const StoryParagraph& paragraph = paragraphs[d];
+    const FieldValues& fields = input_.frames[input_.columns[p.state.col].frame].fields;
+    const StoryParagraph& paragraph = paragraphs.paragraph(d);
     std::string key = paragraphKey(paragraph, fields);
-    const PreparedEntry& prepared = caches.prepared.get(key, [&] {
+    const PreparedEntry& prepared = caches_.prepared.get(key, [&] {
       PreparedEntry entry;
       entry.paragraph = std::make_shared<const PreparedParagraph>(
-          prepareParagraph(registry, paragraphInput(paragraph, fields, key)));
-      entry.serial = caches.nextSerial();
+          prepareParagraph(registry_, paragraphInput(paragraph, fields, key)));
+      entry.serial = caches_.nextSerial();
       return entry;
     });
     ParagraphResult result =
-        ParagraphFlow(caches, registry, input, prepared, d).run(state, hints[d]);
+        ParagraphFlow(caches_, registry_, input_, prepared, d).run(p.state, p.hints[d]);
     if (!result.complete) {
-      flow.overflow = true;
-      flow.overflowAt = {d, result.reached};
-      results.push_back(std::move(result));
-      break;
+      p.overflow = true;
+      p.overflowAt = {d, result.reached};
+      p.results.push_back(std::move(result));
+      p.stopped = true;
+      return;
     }
     if (const std::optional<KeepHints> hint = keepHint(result, paragraph.resolved->props)) {
-      if (tried[d].tryHint(*hint, hints[d])) continue;
+      if (p.tried[d].tryHint(*hint, p.hints[d])) continue;
     }
-    if (d > 0 && paragraphs[d - 1].resolved->props.keepWithNext && !keptWithNext[d - 1]) {
-      const ParagraphResult& previous = results[d - 1];
+    if (d > 0 && paragraphs.paragraph(d - 1).resolved->props.keepWithNext &&
+        !p.keptWithNext[d - 1]) {
+      const ParagraphResult& previous = p.results[d - 1];
       if (!previous.lines.empty() && !result.lines.empty() &&
           result.lines.front().column != previous.lines.back().column && !previous.startedAtTop) {
-        keptWithNext[d - 1] = true;
-        hints[d - 1].nextColumn = true;
-        tried[d - 1].nextColumn = true;
-        state = previous.entry;
-        results.pop_back();
-        d -= 1;
+        p.keptWithNext[d - 1] = true;
+        p.hints[d - 1].nextColumn = true;
+        p.tried[d - 1].nextColumn = true;
+        p.state = previous.entry;
+        p.results.pop_back();
+        p.d -= 1;
         continue;
       }
     }
-    state = result.end;
-    results.push_back(std::move(result));
-    ++d;
+    p.state = result.end;
+    p.results.push_back(std::move(result));
+    ++p.d;
   }
-  for (ParagraphResult& result : results) {
-    for (PlacedLine& line : result.lines)
-      flow.lines.push_back(std::move(line));
+}
+
+std::vector<PlacedLine> StoryFlow::takeLines(std::size_t column) {
+  Progress& p = *progress_;
+  std::vector<PlacedLine> lines;
+  while (p.takenResult < p.results.size()) {
+    std::vector<PlacedLine>& from = p.results[p.takenResult].lines;
+    while (p.takenLine < from.size() && from[p.takenLine].column < column)
+      lines.push_back(std::move(from[p.takenLine++]));
+    if (p.takenLine < from.size()) break;
+    ++p.takenResult;
+    p.takenLine = 0;
   }
+  return lines;
+}
+
+StoryFlowResult flowStory(LayoutCaches& caches, const HbFontRegistry& registry,
+                          const StoryFlowInput& input) {
+  StoryFlow story(caches, registry, input);
+  story.finish();
+  StoryFlowResult flow;
+  flow.lines = story.takeLines(static_cast<std::size_t>(-1));
+  flow.overflow = story.overflow();
+  flow.overflowAt = story.overflowAt();
   return flow;
 }
 

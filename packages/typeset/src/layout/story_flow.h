@@ -13,11 +13,17 @@
 // one paragraph back: when the next paragraph starts in another column,
 // the previous one is flowed again, starting in the next column itself.
 //
+// A flow can stop part way and go on later: it stops only where nothing
+// placed so far can change any more (between paragraphs, where no
+// keep-with-next can pull the previous paragraph on), so the lines it has
+// handed out are exactly those a flow in one go places.
+//
 // Lines come from the set-line cache keyed by their geometry relative to
 // their own top, so a line that only moved down (because text above it
 // grew) is a lookup and a shift, not a new setting.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -69,6 +75,36 @@ struct StoryFlowInput {
   std::vector<FlowColumn> columns;
   std::vector<FlowFrameInfo> frames;
   std::optional<BaselineGrid> grid;
+};
+
+// A story flow that can stop and go on. `input` must outlive it and stay
+// where it is.
+class StoryFlow {
+ public:
+  StoryFlow(LayoutCaches& caches, const HbFontRegistry& registry, const StoryFlowInput& input);
+  ~StoryFlow();
+  StoryFlow(const StoryFlow&) = delete;
+  StoryFlow& operator=(const StoryFlow&) = delete;
+
+  // Flows on until every line of the columns before `column` (an index
+  // into the flattened columns) is final, or the story ends.
+  void advance(std::size_t column);
+  void finish() { advance(static_cast<std::size_t>(-1)); }
+  bool done() const;
+
+  // Hands out the final lines of the columns before `column` not handed out
+  // before, in order. Only columns advance() was asked for are final.
+  std::vector<PlacedLine> takeLines(std::size_t column);
+  // After the flow is done.
+  bool overflow() const;
+  model::TextPosition overflowAt() const;
+
+ private:
+  struct Progress;
+  LayoutCaches& caches_;
+  const HbFontRegistry& registry_;
+  const StoryFlowInput& input_;
+  std::unique_ptr<Progress> progress_;
 };
 
 StoryFlowResult flowStory(LayoutCaches& caches, const HbFontRegistry& registry,

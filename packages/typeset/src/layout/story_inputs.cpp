@@ -1,5 +1,7 @@
 #include "layout/story_inputs.h"
 
+#include <algorithm>
+
 #include "brisle/model/json.h"
 #include "brisle/model/text.h"
 #include "brisle/typeset/compose/lists.h"
@@ -63,33 +65,52 @@ std::shared_ptr<const ResolvedParagraph> resolveParagraph(const model::Value& do
 
 }  // namespace
 
-StoryInputs storyInputs(LayoutCaches& caches, const HbFontRegistry& registry,
-                        const model::Value& doc, const model::Value& story, double scale) {
-  const model::Value& paragraphStyles = doc["paragraphStyles"];
-  const model::Value& characterStyles = doc["characterStyles"];
-  const std::string& defaultStyle = doc["defaultParagraphStyleId"].asString();
-  const std::string& lang = doc["meta"]["lang"].asString();
+StoryInputs::StoryInputs(LayoutCaches& caches, const HbFontRegistry& registry,
+                         const model::Value& doc, const model::Value& story, double scale)
+    : caches_(&caches),
+      registry_(&registry),
+      doc_(doc),
+      paragraphs_(story["paragraphs"]),
+      scale_(scale),
+      count_(paragraphs_.size()) {}
 
-  StoryInputs inputs;
-  std::vector<model::Value> lists;
-  for (const model::Value& paragraph : story["paragraphs"].elements()) {
+const StoryParagraph& StoryInputs::paragraph(std::size_t index) const {
+  if (index >= resolved_.size()) resolveThrough(index);
+  return resolved_[index];
+}
+
+void StoryInputs::resolveThrough(std::size_t index) const {
+  // Doubling keeps the marker passes over the prefix linear in all.
+  const std::size_t target =
+      std::min(count_, std::max({index + 1, 2 * resolved_.size(), std::size_t{64}}));
+  const model::Value& paragraphStyles = doc_["paragraphStyles"];
+  const model::Value& characterStyles = doc_["characterStyles"];
+  const std::string& defaultStyle = doc_["defaultParagraphStyleId"].asString();
+  const std::string& lang = doc_["meta"]["lang"].asString();
+  const auto paragraphs = paragraphs_.elements();
+  const std::size_t first = resolved_.size();
+  for (std::size_t i = first; i < target; ++i) {
+    const model::Value& paragraph = paragraphs[i];
     KeyBuilder memoKey;
     memoKey.add(paragraph.identity())
         .add(paragraphStyles.identity())
         .add(characterStyles.identity())
-        .add(scale)
+        .add(scale_)
         .add(std::string_view(defaultStyle))
         .add(std::string_view(lang));
     StoryParagraph entry;
-    entry.resolved = caches.resolved.get(memoKey.take(),
-                                         [&] { return resolveParagraph(doc, paragraph, scale); });
-    lists.push_back(entry.resolved->props.list);
-    inputs.paragraphs.push_back(std::move(entry));
+    entry.resolved = caches_->resolved.get(
+        memoKey.take(), [&] { return resolveParagraph(doc_, paragraph, scale_); });
+    resolved_.push_back(std::move(entry));
   }
+  std::vector<model::Value> lists;
+  lists.reserve(target);
+  for (const StoryParagraph& entry : resolved_)
+    lists.push_back(entry.resolved->props.list);
   const std::vector<std::optional<std::string>> markers = listMarkers(lists);
-  const std::string version = std::to_string(registry.version());
-  for (std::size_t i = 0; i < inputs.paragraphs.size(); ++i) {
-    StoryParagraph& entry = inputs.paragraphs[i];
+  const std::string version = std::to_string(registry_->version());
+  for (std::size_t i = first; i < target; ++i) {
+    StoryParagraph& entry = resolved_[i];
     entry.marker = markers[i];
     entry.key.reserve(entry.resolved->contentKey.size() + 32);
     entry.key = entry.resolved->contentKey;
@@ -98,7 +119,6 @@ StoryInputs storyInputs(LayoutCaches& caches, const HbFontRegistry& registry,
     entry.key += '|';
     entry.key += version;
   }
-  return inputs;
 }
 
 std::string paragraphKey(const StoryParagraph& paragraph, const FieldValues& fields) {

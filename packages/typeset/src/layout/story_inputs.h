@@ -8,6 +8,11 @@
 // is most of what an unchanged paragraph would cost a pass; it is memoised
 // by the identity of the paragraph node and of the style tables, so only
 // edited paragraphs (new nodes) and edited styles pay for it again.
+//
+// Paragraphs are resolved when the flow first reaches them, so a layout
+// that stops after the first page resolves little more than that page
+// shows. List markers count through the paragraphs before, so they are
+// worked out for a prefix of the story that doubles as the flow goes on.
 
 #include <cstddef>
 #include <memory>
@@ -42,12 +47,29 @@ struct StoryParagraph {
   std::string key;  // content key, marker and registry version
 };
 
-struct StoryInputs {
-  std::vector<StoryParagraph> paragraphs;
-};
+class StoryInputs {
+ public:
+  // A story without text.
+  StoryInputs() = default;
+  // The caches and the registry must outlive the inputs.
+  StoryInputs(LayoutCaches& caches, const HbFontRegistry& registry, const model::Value& doc,
+              const model::Value& story, double scale);
 
-StoryInputs storyInputs(LayoutCaches& caches, const HbFontRegistry& registry,
-                        const model::Value& doc, const model::Value& story, double scale);
+  std::size_t size() const { return count_; }
+  // Resolves the paragraphs up to `index` when they are not yet.
+  const StoryParagraph& paragraph(std::size_t index) const;
+
+ private:
+  void resolveThrough(std::size_t index) const;
+
+  LayoutCaches* caches_ = nullptr;
+  const HbFontRegistry* registry_ = nullptr;
+  model::Value doc_;
+  model::Value paragraphs_;
+  double scale_ = 1;
+  std::size_t count_ = 0;
+  mutable std::vector<StoryParagraph> resolved_;
+};
 
 // The paragraph's key on a page: field values are added when it shows a
 // field, whose text differs from page to page.

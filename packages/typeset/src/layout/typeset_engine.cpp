@@ -72,26 +72,78 @@ std::string currentDate(const model::Value& doc,
                                            doc["meta"]["lang"].asStringView());
 }
 
-// Everything one layout pass shares.
-class LayoutPass {
+// One unit of a pass: a chain (a story through its frames, a master chain
+// on its master or for one page, a frame alone) or a table.
+struct LayoutTask {
+  std::string storyId;
+  std::vector<const CollectedFrame*> frames;  // empty for a table
+  std::optional<std::size_t> forPage;         // master frames laid out for this page
+  bool recordStory = false;
+  const CollectedTable* table = nullptr;
+  std::vector<StoryLayout> cellStories;  // a table's cell stories, in cell order
+  std::unique_ptr<ChainFlow> flow;       // made when first needed
+  bool done = false;
+};
+
+// What a page needs: a task, and how many of its frames.
+struct TaskNeed {
+  std::size_t task = 0;
+  std::size_t frames = 0;
+};
+
+}  // namespace
+
+// Everything one layout pass shares. The tasks are planned in the order of a
+// whole pass and may run in any order: a frame key or table written by
+// several tasks keeps what the latest of them (in plan order) wrote, as a
+// pass in one go would leave it.
+class IncrementalLayout::Pass {
  public:
-  LayoutPass(const model::Value& doc, LayoutCaches& caches, const HbFontRegistry& registry,
-             const TypesetEngineOptions& options)
-      : doc_(doc), context_{caches, registry, baselineGrid(doc)} {
+  Pass(const model::Value& doc, LayoutCaches& caches, const HbFontRegistry& registry,
+       const TypesetEngineOptions& options)
+      : doc_(doc),
+        context_{caches, registry, baselineGrid(doc)},
+        collection_(collect(doc)),
+        needs_(doc["pages"].size()) {
     base_.pageCount = std::to_string(doc["pages"].size());
     base_.date = currentDate(doc, options.now);
     base_.title = doc["meta"]["title"].asString();
+    plan();
   }
 
-  DocumentLayout run() {
-    const Collection collection = collect(doc_);
+  DocumentLayout& result() { return result_; }
+  bool done() const { return remaining_ == 0; }
+  std::size_t pageCount() const { return needs_.size(); }
+
+  void layoutPage(std::size_t pageIndex) {
+    if (pageIndex >= needs_.size()) return;
+    for (const TaskNeed& need : needs_[pageIndex])
+      runTask(need.task, need.frames);
+  }
+
+  void finish() {
+    for (std::size_t t = 0; t < tasks_.size(); ++t)
+      runTask(t, static_cast<std::size_t>(-1));
+  }
+
+ private:
+  static std::optional<BaselineGrid> baselineGrid(const model::Value& doc) {
+    const model::Value& grid = doc["setup"]["baselineGrid"];
+    const double increment = grid["increment"].asNumber();
+    if (!grid["enabled"].isTrue() || !(increment > 0)) return std::nullopt;
+    return BaselineGrid{grid["start"].asNumber(), increment};
+  }
+
+  // The tasks of a whole pass, in its order, and what each page needs.
+  void plan() {
     std::unordered_set<std::string> laidOut;
+    std::unordered_set<std::string> recorded;
     for (const model::Member& member : doc_["stories"].members()) {
       const std::string& storyId = member.key;
       std::vector<const CollectedFrame*> chain;
       for (const model::Value& id : member.value["frameIds"].elements()) {
-        auto found = collection.byId.find(id.asString());
-        if (found != collection.byId.end()) chain.push_back(&collection.frames[found->second]);
+        auto found = collection_.byId.find(id.asString());
+        if (found != collection_.byId.end()) chain.push_back(&collection_.frames[found->second]);
       }
       if (chain.empty()) continue;
       const CollectedFrame& first = *chain.front();
@@ -104,51 +156,26 @@ class LayoutPass {
       }
       for (const CollectedFrame* frame : kept)
         laidOut.insert(frame->item["id"].asString());
-      if (first.pageIndex)
-        layoutFrames(storyId, kept, std::nullopt, true);
-      else
-        layoutMasterChain(storyId, kept);
+      recorded.insert(storyId);
+      addChain(storyId, kept, std::nullopt, true);
+      if (!first.pageIndex) planMasterPages(storyId, kept);
     }
-    for (const CollectedFrame& frame : collection.frames) {
+    for (const CollectedFrame& frame : collection_.frames) {
       if (laidOut.count(frame.item["id"].asString())) continue;
       const std::string& storyId = frame.item["storyId"].asString();
-      const std::vector<const CollectedFrame*> alone{&frame};
-      const bool record = !result_.stories.count(storyId);
-      layoutFrames(storyId, alone, std::nullopt, record);
+      addChain(storyId, {&frame}, std::nullopt, recorded.insert(storyId).second);
     }
-    for (const CollectedTable& table : collection.tables)
-      layoutTableItem(table);
-    return std::move(result_);
+    for (const CollectedTable& table : collection_.tables) {
+      LayoutTask task;
+      task.table = &table;
+      if (table.pageIndex) needs_[*table.pageIndex].push_back({tasks_.size(), 1});
+      tasks_.push_back(std::move(task));
+    }
+    remaining_ = tasks_.size();
   }
 
- private:
-  static std::optional<BaselineGrid> baselineGrid(const model::Value& doc) {
-    const model::Value& grid = doc["setup"]["baselineGrid"];
-    const double increment = grid["increment"].asNumber();
-    if (!grid["enabled"].isTrue() || !(increment > 0)) return std::nullopt;
-    return BaselineGrid{grid["start"].asNumber(), increment};
-  }
-
-  FieldValues fieldsFor(std::optional<std::size_t> pageIndex) const {
-    FieldValues fields = base_;
-    fields.pageNumber = pageIndex ? model::folioText(doc_, *pageIndex) : MASTER_PAGE_NUMBER;
-    return fields;
-  }
-
-  // The story inputs of a story at a scale, computed once per pass.
-  const StoryInputs& inputsFor(const std::string& storyId, double scale) {
-    KeyBuilder key;
-    key.add(std::string_view(storyId)).add(scale);
-    auto [entry, inserted] = inputs_.try_emplace(key.take());
-    if (inserted)
-      entry->second =
-          storyInputs(context_.caches, context_.registry, doc_, doc_["stories"][storyId], scale);
-    return entry->second;
-  }
-
-  void layoutMasterChain(const std::string& storyId,
-                         const std::vector<const CollectedFrame*>& chain) {
-    layoutFrames(storyId, chain, std::nullopt, true);
+  void planMasterPages(const std::string& storyId,
+                       const std::vector<const CollectedFrame*>& chain) {
     const model::Value& master = chain.front()->container.master;
     const std::string& masterId = master["id"].asString();
     const bool twoSided = master["left"].isObject();
@@ -163,24 +190,102 @@ class LayoutPass {
       for (const CollectedFrame* frame : chain) {
         if (frame->container.side == side) shown.push_back(frame);
       }
-      if (!shown.empty()) layoutFrames(storyId, shown, p, false);
+      if (!shown.empty()) addChain(storyId, shown, p, false);
     }
   }
 
-  // Lays out frames as one chain: on their own container, or (with
-  // `forPage`) master frames for the page that shows them.
-  void layoutFrames(const std::string& storyId, const std::vector<const CollectedFrame*>& chain,
-                    std::optional<std::size_t> forPage, bool recordStory) {
+  void addChain(const std::string& storyId, std::vector<const CollectedFrame*> frames,
+                std::optional<std::size_t> forPage, bool recordStory) {
+    const std::size_t index = tasks_.size();
+    // The pages whose scenes read the frames: their own page, the page a
+    // master chain is laid out for, or every page that uses the master.
+    std::map<std::size_t, std::size_t> framesFor;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+      const CollectedFrame& frame = *frames[f];
+      if (forPage) {
+        framesFor[*forPage] = f + 1;
+      } else if (frame.pageIndex) {
+        framesFor[*frame.pageIndex] = f + 1;
+      } else {
+        const std::string& masterId = frame.container.master["id"].asString();
+        for (std::size_t p : pagesOfMaster(masterId))
+          framesFor[p] = f + 1;
+      }
+    }
+    for (const auto& [page, count] : framesFor)
+      needs_[page].push_back({index, count});
+    LayoutTask task;
+    task.storyId = storyId;
+    task.frames = std::move(frames);
+    task.forPage = forPage;
+    task.recordStory = recordStory;
+    tasks_.push_back(std::move(task));
+  }
+
+  const std::vector<std::size_t>& pagesOfMaster(const std::string& masterId) {
+    auto [entry, inserted] = masterPages_.try_emplace(masterId);
+    if (inserted) {
+      const auto pages = doc_["pages"].elements();
+      for (std::size_t p = 0; p < pages.size(); ++p) {
+        if (pages[p]["masterId"].isString() && pages[p]["masterId"].asStringView() == masterId)
+          entry->second.push_back(p);
+      }
+    }
+    return entry->second;
+  }
+
+  FieldValues fieldsFor(std::optional<std::size_t> pageIndex) const {
+    FieldValues fields = base_;
+    fields.pageNumber = pageIndex ? model::folioText(doc_, *pageIndex) : MASTER_PAGE_NUMBER;
+    return fields;
+  }
+
+  // The story inputs of a story at a scale, computed once per pass.
+  const StoryInputs& inputsFor(const std::string& storyId, double scale) {
+    KeyBuilder key;
+    key.add(std::string_view(storyId)).add(scale);
+    auto [entry, inserted] = inputs_.try_emplace(key.take());
+    if (inserted)
+      entry->second = std::make_unique<StoryInputs>(context_.caches, context_.registry, doc_,
+                                                    doc_["stories"][storyId], scale);
+    return *entry->second;
+  }
+
+  void runTask(std::size_t index, std::size_t frames) {
+    LayoutTask& task = tasks_[index];
+    if (task.done) return;
+    if (task.table) {
+      layoutTableItem(index, *task.table);
+    } else {
+      if (!task.flow) task.flow = startChain(task);
+      for (auto& [f, frame] : task.flow->advance(frames))
+        store(result_.frames, frameWriters_, task.flow->frames()[f].key, std::move(frame), index);
+      if (!task.flow->done()) return;
+      if (task.recordStory) {
+        StoryLayout story;
+        story.storyId = task.storyId;
+        story.overflow = task.flow->overflow();
+        for (const ChainFrame& frame : task.flow->frames())
+          story.frameIds.push_back(frame.key);
+        result_.stories.insert_or_assign(task.storyId, std::move(story));
+      }
+      task.flow.reset();
+    }
+    task.done = true;
+    if (--remaining_ == 0) addCellStories();
+  }
+
+  std::unique_ptr<ChainFlow> startChain(const LayoutTask& task) {
     std::vector<ChainFrame> frames;
-    for (const CollectedFrame* collected : chain) {
+    for (const CollectedFrame* collected : task.frames) {
       ChainFrame frame;
       const std::string& id = collected->item["id"].asString();
       frame.frame = collected->item;
-      std::optional<std::size_t> page = forPage ? forPage : collected->pageIndex;
+      std::optional<std::size_t> page = task.forPage ? task.forPage : collected->pageIndex;
       if (page) {
         const std::string& pageId = doc_["pages"][*page]["id"].asString();
         frame.pageId = pageId;
-        frame.key = forPage ? frameLayoutKey(id, pageId) : id;
+        frame.key = task.forPage ? frameLayoutKey(id, pageId) : id;
       } else {
         frame.key = id;
       }
@@ -189,27 +294,32 @@ class LayoutPass {
       frame.obstacles = frameObstacles(doc_, collected->item, collected->container, page);
       frames.push_back(std::move(frame));
     }
-    ChainLayout chainLayout;
+    const std::string& storyId = task.storyId;
+    StoryInputsAt inputs;
     if (doc_["stories"].find(storyId) && doc_["stories"][storyId].isObject()) {
-      chainLayout = layoutChain(context_, storyId, frames, [&](double scale) -> const StoryInputs& {
+      inputs = [this, storyId](double scale) -> const StoryInputs& {
         return inputsFor(storyId, scale);
-      });
+      };
     } else {
       static const StoryInputs NO_TEXT;
-      chainLayout = layoutChain(context_, storyId, frames,
-                                [](double) -> const StoryInputs& { return NO_TEXT; });
+      inputs = [](double) -> const StoryInputs& { return NO_TEXT; };
     }
-    StoryLayout story;
-    story.storyId = storyId;
-    story.overflow = chainLayout.overflow;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-      story.frameIds.push_back(frames[i].key);
-      result_.frames.insert_or_assign(frames[i].key, std::move(chainLayout.frames[i]));
-    }
-    if (recordStory) result_.stories.insert_or_assign(storyId, std::move(story));
+    return std::make_unique<ChainFlow>(context_, storyId, std::move(frames), std::move(inputs));
   }
 
-  void layoutTableItem(const CollectedTable& table) {
+  // Keeps what the latest task in plan order wrote under a key.
+  template <typename Value>
+  static void store(LayoutMap<Value>& map, std::unordered_map<std::string, std::size_t>& writers,
+                    const std::string& key, Value value, std::size_t task) {
+    auto [writer, fresh] = writers.try_emplace(key, task);
+    if (!fresh) {
+      if (writer->second > task) return;
+      writer->second = task;
+    }
+    map.insert_or_assign(key, std::move(value));
+  }
+
+  void layoutTableItem(std::size_t index, const CollectedTable& table) {
     const FieldValues fields = fieldsFor(table.pageIndex);
     const std::string& tableId = table.item["id"].asString();
     TableLayout laidOut =
@@ -222,19 +332,38 @@ class LayoutPass {
                                             width, fields, inputsFor(storyId, 1));
                     });
     for (const CellLayout& cell : laidOut.cells) {
-      const std::string& storyId = cell.text.storyId;
-      if (storyId.empty() || result_.stories.count(storyId)) continue;
-      result_.stories.emplace(storyId, StoryLayout{storyId, {cell.text.frameId}, false});
+      if (!cell.text.storyId.empty())
+        tasks_[index].cellStories.push_back({cell.text.storyId, {cell.text.frameId}, false});
     }
-    result_.tables.insert_or_assign(tableId, std::move(laidOut));
+    store(result_.tables, tableWriters_, tableId, std::move(laidOut), index);
   }
 
-  const model::Value& doc_;
+  // Cell stories without a story layout of their own get one once every
+  // chain has recorded its story, table by table in plan order, as a pass
+  // in one go gives them.
+  void addCellStories() {
+    for (LayoutTask& task : tasks_) {
+      for (StoryLayout& story : task.cellStories)
+        result_.stories.try_emplace(story.storyId, std::move(story));
+      task.cellStories.clear();
+    }
+  }
+
+  const model::Value doc_;
   ChainContext context_;
   FieldValues base_;
-  std::unordered_map<std::string, StoryInputs> inputs_;
+  Collection collection_;
+  std::vector<LayoutTask> tasks_;
+  std::vector<std::vector<TaskNeed>> needs_;  // per page
+  std::unordered_map<std::string, std::vector<std::size_t>> masterPages_;
+  std::unordered_map<std::string, std::size_t> frameWriters_;
+  std::unordered_map<std::string, std::size_t> tableWriters_;
+  std::size_t remaining_ = 0;
+  std::unordered_map<std::string, std::unique_ptr<StoryInputs>> inputs_;
   DocumentLayout result_;
 };
+
+namespace {
 
 void collectLanguages(const model::Value& props, std::set<std::string>& tags) {
   const model::Value& lang = props["lang"];
@@ -277,21 +406,96 @@ void TypesetEngine::clearCache() {
   caches_->clear();
 }
 
-DocumentLayout TypesetEngine::layout(const model::Value& doc) {
-  const auto started = std::chrono::steady_clock::now();
-  DocumentLayout result = LayoutPass(doc, *caches_, fonts_, options_).run();
+IncrementalLayout::IncrementalLayout(const model::Value& doc, LayoutCaches& caches,
+                                     const HbFontRegistry& registry,
+                                     const TypesetEngineOptions& options,
+                                     std::function<void(const LayoutStats&)> finished)
+    : caches_(caches), result_(std::make_shared<DocumentLayout>()), finished_(std::move(finished)) {
+  Timing timing(*this);
+  pass_ = std::make_unique<Pass>(doc, caches, registry, options);
+  if (pass_->done()) complete(&timing);
+}
+
+IncrementalLayout::~IncrementalLayout() = default;
+
+IncrementalLayout::Timing::Timing(IncrementalLayout& layout)
+    : layout_(layout), started_(std::chrono::steady_clock::now()) {}
+
+IncrementalLayout::Timing::~Timing() {
+  layout_.ms_ += elapsed();
+}
+
+double IncrementalLayout::Timing::elapsed() const {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
+      .count();
+}
+
+void IncrementalLayout::layoutPage(std::size_t pageIndex) {
+  if (!pass_) return;
+  Timing timing(*this);
+  pass_->layoutPage(pageIndex);
+  if (pass_->done())
+    complete(&timing);
+  else
+    publish();
+}
+
+bool IncrementalLayout::layoutNextPage() {
+  if (!pass_) return false;
+  if (nextPage_ >= pass_->pageCount()) {
+    finish();
+    return false;
+  }
+  layoutPage(nextPage_++);
+  return !done();
+}
+
+void IncrementalLayout::finish() {
+  if (!pass_) return;
+  Timing timing(*this);
+  pass_->finish();
+  complete(&timing);
+}
+
+void IncrementalLayout::publish() {
+  // Finished frames and tables move over; std::map keeps every entry where
+  // it is, so a consumer holding one is not disturbed by later ones.
+  DocumentLayout& made = pass_->result();
+  result_->frames.merge(made.frames);
+  for (auto& [key, frame] : made.frames)
+    result_->frames.insert_or_assign(key, std::move(frame));
+  made.frames.clear();
+  result_->tables.merge(made.tables);
+  for (auto& [key, table] : made.tables)
+    result_->tables.insert_or_assign(key, std::move(table));
+  made.tables.clear();
+}
+
+void IncrementalLayout::complete(const Timing* timing) {
+  publish();
+  result_->stories = std::move(pass_->result().stories);
+  pass_.reset();
   LayoutStats stats;
-  stats.paragraphsShaped = caches_->prepared.misses();
-  stats.paragraphCacheHits = caches_->prepared.hits();
-  stats.lineCacheHits = caches_->lines.hits();
-  stats.lineCacheMisses = caches_->lines.misses();
-  stats.compositionMisses = caches_->compose.misses();
-  stats.contentMisses = caches_->content.misses();
-  caches_->sweep();
-  stats.ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  lastStats_ = stats;
-  return result;
+  stats.paragraphsShaped = caches_.prepared.misses();
+  stats.paragraphCacheHits = caches_.prepared.hits();
+  stats.lineCacheHits = caches_.lines.hits();
+  stats.lineCacheMisses = caches_.lines.misses();
+  stats.compositionMisses = caches_.compose.misses();
+  stats.contentMisses = caches_.content.misses();
+  caches_.sweep();
+  stats.ms = ms_ + (timing ? timing->elapsed() : 0);
+  if (finished_) finished_(stats);
+}
+
+std::unique_ptr<IncrementalLayout> TypesetEngine::beginLayout(const model::Value& doc) {
+  return std::unique_ptr<IncrementalLayout>(new IncrementalLayout(
+      doc, *caches_, fonts_, options_, [this](const LayoutStats& stats) { lastStats_ = stats; }));
+}
+
+DocumentLayout TypesetEngine::layout(const model::Value& doc) {
+  std::unique_ptr<IncrementalLayout> pass = beginLayout(doc);
+  pass->finish();
+  return std::move(*pass->result_);
 }
 
 DocumentLayout layoutDocument(const model::Value& doc, const HbFontRegistry& registry) {

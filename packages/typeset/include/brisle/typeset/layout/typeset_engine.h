@@ -58,6 +58,60 @@ struct TypesetEngineOptions {
 };
 
 class LayoutCaches;
+class TypesetEngine;
+
+// A layout pass made as far as it is asked for, so that the page on screen
+// need not wait for the whole publication: layoutPage() lays out what one
+// page shows (its frames, its master's frames, its tables and those of its
+// spread partner), layoutNextPage() goes on in page order, finish() lays
+// out the rest. The frames it finishes are those a pass in one go makes,
+// so once it is done the result equals TypesetEngine::layout().
+//
+// The result grows in place: entries are added, never moved, so what a
+// consumer found stays where it is. Only the pages asked for are final
+// before the pass is done; `stories` is filled when it is done (a story's
+// overflow is known only then). The pass reads the engine's caches, so it
+// must not outlive the engine, and fonts or hyphenation data that change
+// while it runs call for a new pass.
+class IncrementalLayout {
+ public:
+  ~IncrementalLayout();
+  IncrementalLayout(const IncrementalLayout&) = delete;
+  IncrementalLayout& operator=(const IncrementalLayout&) = delete;
+
+  // The page alone; its spread partner is asked for separately.
+  void layoutPage(std::size_t pageIndex);
+  // The next page not laid out in page order; false once everything is.
+  bool layoutNextPage();
+  void finish();
+  bool done() const { return !pass_; }
+
+  const std::shared_ptr<DocumentLayout>& result() const { return result_; }
+
+ private:
+  friend class TypesetEngine;
+  class Pass;
+  struct Timing {
+    explicit Timing(IncrementalLayout& layout);
+    ~Timing();
+    double elapsed() const;
+    IncrementalLayout& layout_;
+    std::chrono::steady_clock::time_point started_;
+  };
+
+  IncrementalLayout(const model::Value& doc, LayoutCaches& caches, const HbFontRegistry& registry,
+                    const TypesetEngineOptions& options,
+                    std::function<void(const LayoutStats&)> finished);
+  void publish();
+  void complete(const Timing* timing);
+
+  LayoutCaches& caches_;
+  std::shared_ptr<DocumentLayout> result_;
+  std::function<void(const LayoutStats&)> finished_;
+  std::unique_ptr<Pass> pass_;
+  std::size_t nextPage_ = 0;
+  double ms_ = 0;
+};
 
 class TypesetEngine {
  public:
@@ -77,6 +131,9 @@ class TypesetEngine {
   // Lays out the whole publication; updates lastStats() and sweeps the
   // caches.
   DocumentLayout layout(const model::Value& doc);
+  // The same pass, made as far as it is asked for; lastStats() and the
+  // sweep follow when it is done.
+  std::unique_ptr<IncrementalLayout> beginLayout(const model::Value& doc);
 
   const LayoutStats& lastStats() const { return lastStats_; }
   const HbFontRegistry& fonts() const { return fonts_; }
