@@ -73,9 +73,13 @@ Unregister ExtensionRegistry::registerPanel(PanelRecord record) {
 }
 
 Unregister ExtensionRegistry::registerItemKind(ItemKindRecord kind) {
+  // The scenes' table removes its provider only while it is still the
+  // registered one, just as ours does, so both forget the same record.
+  std::function<void()> unregisterDrawing = render::registerItemKind({kind.id, kind.toDrawables});
   auto pointer = itemKindTable().put(std::move(kind));
   changed();
-  return [this, pointer] {
+  return [this, pointer, unregisterDrawing] {
+    unregisterDrawing();
     if (itemKindTable().remove(pointer)) changed();
   };
 }

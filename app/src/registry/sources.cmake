@@ -1,2 +1,3 @@
 list(APPEND PACKAGE_SOURCES
+  src/registry/exporters.cpp
   src/registry/extension_registry.cpp)

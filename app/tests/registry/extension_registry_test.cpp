@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "brisle/editor/editor.h"
+#include "brisle/model/json.h"
+#include "brisle/render/page_scene.h"
 
 namespace brisle::editor {
 namespace {
@@ -122,6 +124,48 @@ TEST(ExtensionRegistry, ItemKindsAreSharedAndRemovedByTheirOwnAction) {
   remove();
   for (const ItemKindRecord& kind : itemKinds())
     EXPECT_NE(kind.id, "qr-code");
+}
+
+// The kinds of the nodes drawn for the first item of page 1.
+std::vector<std::string> firstItemNodes(const Value& doc) {
+  std::vector<std::string> kinds;
+  const render::PageScene scene = render::buildPageScene(doc, nullptr, 0);
+  for (const render::SceneNode& node : scene.nodes.at(0).group()->children)
+    kinds.push_back(node.path() ? "path " + std::to_string(node.path()->path.size()) : "other");
+  return kinds;
+}
+
+TEST(ExtensionRegistry, ItemKindsReachThePageScene) {
+  Value doc = model::createDocument();
+  doc = model::setIn(doc, {std::string("pages"), std::size_t{0}, std::string("items")},
+                     model::parseJson(R"([{"id": "custom_q", "type": "custom", "kind": "test.qr",
+                       "x": 10, "y": 10, "width": 40, "height": 40,
+                       "fill": {"type": "solid", "color": {"space": "rgb", "r": 0, "g": 0, "b": 1}},
+                       "stroke": {"color": null, "width": 0}}])"));
+  // Unregistered: the box, five commands.
+  const std::vector<std::string> box = {"path 5"};
+  EXPECT_EQ(firstItemNodes(doc), box);
+
+  ExtensionRegistry registry;
+  ItemKindRecord kind{
+      "test.qr", "QR code", [](const Value&) {
+        render::Drawable square;
+        square.path = {model::moveTo(0, 0), model::lineTo(4, 0), model::lineTo(4, 4),
+                       model::closePath()};
+        square.fill = model::parseJson(
+            R"({"type": "solid", "color": {"space": "rgb", "r": 0, "g": 0, "b": 0}})");
+        return std::vector<render::Drawable>{square, square};
+      }};
+  Unregister first = registry.registerItemKind(kind);
+  EXPECT_EQ(firstItemNodes(doc), (std::vector<std::string>{"path 4", "path 4"}));
+
+  // A replacement stays when the first registration is undone.
+  kind.toDrawables = [](const Value&) { return std::vector<render::Drawable>{}; };
+  Unregister second = registry.registerItemKind(kind);
+  first();
+  EXPECT_TRUE(render::buildPageScene(doc, nullptr, 0).nodes.empty());
+  second();
+  EXPECT_EQ(firstItemNodes(doc), box);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 
 #include "brisle/model/asset_store.h"
 #include "brisle/model/value.h"
+#include "brisle/render/item_kinds.h"
 
 namespace brisle::editor {
 
@@ -97,10 +98,13 @@ struct PanelRecord {
   Value props;
 };
 
-// A kind of custom item (the `custom` item type names its kind).
+// A kind of custom item (the `custom` item type names its kind). What
+// `toDrawables` answers is what page scenes draw for such an item; without
+// it the item shows its box.
 struct ItemKindRecord {
   std::string id;  // the name custom items give as their kind
   std::string label;
+  std::function<std::vector<render::Drawable>(const Value& item)> toDrawables;
 };
 
 class ExtensionRegistry;
@@ -166,7 +170,8 @@ class ExtensionRegistry {
   Unregister registerDocumentImporter(DocumentImporterRecord record);
   Unregister registerExporter(ExporterRecord record);
   Unregister registerPanel(PanelRecord record);
-  // The item-kind table is shared by every editor in the process.
+  // The item-kind table is shared by every editor in the process, and so
+  // is the page scenes' table the kind is handed on to.
   Unregister registerItemKind(ItemKindRecord kind);
 
   // Unloads a plug-in with the same id first. Exceptions from `activate`
@@ -209,6 +214,14 @@ class ExtensionRegistry {
   std::map<std::string, DisposeAction> disposers_;
   std::function<void()> changed_;
 };
+
+// The application's exporters: "pdf" (the whole publication), "svg" (the
+// page `pageIndex` of the options, else the active one) and, in native
+// builds, "png" (that page at `dpi`, default 150). The browser encodes PNG
+// itself, from the page the shell paints. Each needs the editor's engine
+// for fonts and fails with "The {what} exporter is not available yet."
+// without one.
+std::vector<Unregister> registerExporters(ExtensionRegistry& registry);
 
 // The registered custom item kinds, in registration order.
 std::vector<ItemKindRecord> itemKinds();
