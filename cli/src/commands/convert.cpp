@@ -11,15 +11,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "brisle/editor/document_files.h"
 #include "brisle/import/document_import.h"
 #include "brisle/import/errors.h"
 #include "brisle/import/frame.h"
-#include "brisle/import/pub/pub_mapping.h"
 #include "brisle/import/report.h"
 #include "brisle/import/session_editor.h"
 #include "brisle/model/autoflow.h"
@@ -108,54 +109,23 @@ struct Converted {
   std::vector<import::InlineObject> inlineObjects;
 };
 
-// The lines of every story's page frames, as inline placement reads them.
-auto inlineLayoutOf(const typeset::DocumentLayout& layout) -> import::InlineLayout {
-  import::InlineLayout result;
-  for (const auto& [storyId, story] : layout.stories) {
-    std::vector<import::InlineLayoutFrame> frames;
-    for (const std::string& key : story.frameIds) {
-      const typeset::FrameLayout* frame = typeset::getFrameLayout(layout, key);
-      if (frame == nullptr) continue;
-      import::InlineLayoutFrame placed{key, {}};
-      for (const typeset::LineLayout& line : frame->lines) {
-        import::InlineLayoutLine out;
-        out.para = line.para;
-        out.start = line.start;
-        out.end = line.end;
-        out.x = line.x;
-        out.width = line.width;
-        out.top = line.top;
-        out.rtl = line.direction == typeset::Direction::Rtl;
-        for (const typeset::Caret& caret : line.carets)
-          out.carets.emplace_back(caret.offset, caret.x);
-        placed.lines.push_back(std::move(out));
-      }
-      frames.push_back(std::move(placed));
-    }
-    result.emplace(storyId, std::move(frames));
-  }
-  return result;
-}
-
-// Moves the inline objects of a document import and reports the ones whose
-// text did not fit.
+// Moves the inline objects of a document import as the editor does after
+// opening one, and reports those whose text did not fit.
 void placeInlineObjects(Converted& converted, typeset::TypesetEngine& engine) {
   if (converted.inlineObjects.empty()) return;
-  auto placed = import::placeInlineObjects(
-      converted.doc, converted.inlineObjects,
-      [&engine](const model::Value& doc) -> std::optional<import::InlineLayout> {
-        return inlineLayoutOf(engine.layout(doc));
+  const editor::InlineObjectsPlaced placed = editor::inlineObjectPlacer()(
+      converted.doc, converted.inlineObjects, [&engine](const model::Value& doc) {
+        return std::make_shared<const typeset::DocumentLayout>(engine.layout(doc));
       });
-  converted.doc = std::move(placed.doc);
+  converted.doc = placed.doc;
   import::ImportReportBuilder overset;
-  for (const auto& placement : placed.placements) {
-    if (placement.status != "overset") continue;
+  for (const std::optional<std::size_t>& page : placed.oversetPages) {
     overset.add(import::ReportSeverity::Approx, "text.inline.overset",
-                "A picture inline in text that does not fit its text box was placed at the "
-                "bottom of the story's last text box.",
-                placement.page);
+                "A picture that sits in overset text was put at the bottom of the last text box "
+                "of its story.",
+                page);
   }
-  const auto extra = overset.build();
+  const import::ImportReport extra = overset.build();
   if (extra.entries.empty()) return;
   converted.report.entries.insert(converted.report.entries.end(), extra.entries.begin(),
                                   extra.entries.end());
