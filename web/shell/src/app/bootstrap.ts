@@ -23,7 +23,9 @@ export const STAGE_ENGINE = "Starting typesetting engine…";
 export const STAGE_PLUGINS = "Loading plug-ins…";
 export const fontsStage = (done: number, total: number) => `Loading fonts (${done}/${total})…`;
 
-const OPTIONAL_MODULES = ["canvas", "render", "export", "import"] as const;
+// The importers are part of the core module (its import plug-in), so only
+// these load beside it.
+const OPTIONAL_MODULES = ["canvas", "render", "export"] as const;
 type OptionalModule = (typeof OPTIONAL_MODULES)[number];
 
 export interface Settings {
@@ -40,7 +42,7 @@ export interface BootEnvironment {
   // Where the bundle's files are, for fetching fonts, patterns and modules.
   baseUrl: string;
   loadCore: () => Promise<CoreFactory>;
-  // The optional modules; none is part of the build yet.
+  // The optional modules loaded beside the core; none is part of the build yet.
   loadModule?: (name: OptionalModule) => Promise<unknown>;
   onReady?: (app: AppRecord, flows: FileFlows) => void;
 }
@@ -65,6 +67,15 @@ export function app(): AppRecord {
 
 export function hasApp(): boolean {
   return published !== null;
+}
+
+// A POSIX locale such as "C" is no language tag; the root order serves then.
+function localeCollator(language: string): Intl.Collator {
+  try {
+    return new Intl.Collator(language);
+  } catch {
+    return new Intl.Collator();
+  }
 }
 
 function readSettings(win: Window): Settings {
@@ -302,7 +313,7 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
   if (families && platform.kind === "host" && settings.systemFonts !== false) {
     const known = new Set(families.map((family) => family.toLowerCase()));
     void systemFonts().then((fonts) => {
-      const collator = new Intl.Collator(win.navigator.language);
+      const collator = localeCollator(win.navigator.language);
       const extra = [...new Set(fonts.map((font) => font.family))]
         .filter((family) => !known.has(family.toLowerCase()))
         .sort(collator.compare);
