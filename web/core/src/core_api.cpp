@@ -409,8 +409,9 @@ class EditorCore {
     const Value& doc = editor_->doc();
     if (!paint_) paint_ = std::make_unique<PaintState>(fonts_.get());
     // The scene cache knows its layout by address, so the layout it was
-    // filled for is kept until it is replaced.
-    paint_->layout = editor_->layoutResult();
+    // filled for is kept until it is replaced. Only what this page shows
+    // is laid out before it is drawn; the rest follows on later requests.
+    paint_->layout = editor_->pageLayout(static_cast<std::size_t>(pageIndex));
     render::CommandBufferSurface surface(paint_->glyphNumbers, paint_->pictures);
     surface.setTransform(model::scaling(scale));
     render::RenderPageOptions options;
