@@ -176,6 +176,29 @@ TEST(WordShapes, MatchShapingTheWholeRunInEveryBuiltInFace) {
   EXPECT_EQ(wordShapeCount(), 0u);
 }
 
+TEST(WordShapes, TheMemoStaysBounded) {
+  // 70,000 distinct words in one run: the memo empties itself on the way
+  // and the glyphs are still those of the whole run.
+  const HbFontRegistry& fonts = builtInFonts();
+  const FaceRecord& face = fonts.record(fonts.match("Noto Sans", 400, FontStyle::Normal).id);
+  std::u16string text;
+  for (int n = 0; n < 70000; ++n) {
+    int k = n;  // in base 26, least significant letter first
+    do {
+      text.push_back(static_cast<char16_t>(u'a' + k % 26));
+      k /= 26;
+    } while (k > 0);
+    text.push_back(u' ');
+  }
+  clearWordShapes();
+  const ShapedSegment segment = segmentOver(face, {"Latn", text}, 0);
+  const std::vector<ShapedGlyph> glyphs = shapeSegment(
+      fonts, segment, segment.cps, segment.clusters, AtParagraphStart::Yes, AtParagraphEnd::Yes);
+  EXPECT_EQ(firstDifference(glyphs, shapedWhole(face, segment, true, true)), -1);
+  EXPECT_GT(wordShapeCount(), 0u);
+  EXPECT_LT(wordShapeCount(), 70000u);
+}
+
 TEST(WordShapes, UpperCasingThatLengthensTheTextShapesTheWholeRun) {
   // "STRASSE" from "Straße": both S of ß carry its offset.
   const HbFontRegistry& fonts = builtInFonts();
