@@ -160,5 +160,14 @@ TEST(Editor, APageIsLaidOutBeforeTheRestAndTheWholeLayoutIsTheSameObject) {
   EXPECT_TRUE(second->frames.count("text_2") && second->stories.count("story_a"));
 }
 
+TEST(Editor, APageOfASpreadIsLaidOutWithItsPartner) {
+  Value doc = threePagesOfText();
+  doc = model::setIn(doc, {std::string("setup"), std::string("facingPages")}, Value(true));
+  Editor editor(createServices(&bundledFonts()), doc);
+  // Pages 2 and 3 face each other; page 1 stands alone.
+  const LayoutResult layout = editor.pageLayout(1);
+  EXPECT_TRUE(layout->frames.count("text_1") && layout->frames.count("text_2"));
+}
+
 }  // namespace
 }  // namespace brisle::editor

@@ -59,7 +59,8 @@ std::map<std::string, std::string> describeStories(const DocumentLayout& layout)
 
 // One story through a two-column frame on each of six pages, a heading
 // kept with its text at every page foot, a master footer with the page
-// number, a frame of another story alone on page 2, and a table on page 4.
+// number, a frame of another story alone on page 2, a story shrunk to fit
+// two frames on pages 1 and 3, and a table on page 4.
 model::Value sixPages() {
   TestPublication pub(6);
   std::vector<model::Value> paragraphs;
@@ -79,6 +80,11 @@ model::Value sixPages() {
   pub.story("story_body", std::move(paragraphs), frameIds);
   pub.story("story_note", {paragraph(testing::words(30))}, {"text_note"});
   pub.onPage(2, textFrame("text_note", "story_note", 50, 400, 200, 60));
+  // Shrink to fit needs the whole story before any of its frames.
+  pub.story("story_fit", {paragraph(testing::words(60))}, {"text_fit_a", "text_fit_b"});
+  pub.onPage(1,
+             textFrame("text_fit_a", "story_fit", 320, 400, 120, 40, R"({"autoFit": "shrink"})"));
+  pub.onPage(3, textFrame("text_fit_b", "story_fit", 320, 400, 120, 40));
   model::Value field = paragraph("");
   field = field.with(
       "runs",
@@ -117,6 +123,7 @@ TEST(IncrementalLayout, AnyOrderOfPagesEndsInTheWholeLayout) {
   const model::Value doc = sixPages();
   const DocumentLayout whole = layoutDocument(doc, testing::layoutFonts());
   ASSERT_GT(whole.frames.at("text_5").lines.size(), 0u);
+  ASSERT_LT(whole.frames.at("text_fit_a").fontScale, 1);
   const std::vector<std::vector<std::size_t>> orders = {{0}, {3, 0, 5}, {5}, {2, 2, 1}, {4}, {}};
   for (const auto& order : orders) {
     TypesetEngine engine(testing::layoutFonts());

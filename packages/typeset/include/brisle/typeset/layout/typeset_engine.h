@@ -24,6 +24,11 @@
 // A font registration changes the registry's version and with it every
 // key; hyphenation patterns loaded by prepare() clear the caches.
 //
+// A pass need not run in one go: the editor paints a page from a pass that
+// has laid out only what that page shows (IncrementalLayout below) and
+// carries it on later. A pass in one go is that same pass run to the end,
+// so the two cannot disagree.
+//
 // The engine is single-threaded and keeps nothing between passes but its
 // caches and the statistics of the last pass.
 
