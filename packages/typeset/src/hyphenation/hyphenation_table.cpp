@@ -48,9 +48,7 @@ struct PendingLoad {
 struct HyphenationState {
   std::map<std::string, HyphenatorEntry, std::less<>> hyphenators;
   WordCache wordCache{WORD_CACHE_CAPACITY};
-  std::vector<std::size_t> offsets;                        // reused for every word hyphenated
-  std::vector<std::uint16_t> uncached;                     // points of a word too long to cache
-  std::vector<std::pair<std::size_t, std::size_t>> words;  // start and length, reused
+  std::vector<std::size_t> offsets;  // reused for every word hyphenated
   // The last tag hyphenationPoints() resolved, since a paragraph asks for
   // run after run in the same language. Entries are never removed, so the
   // pointer stays valid; null when the tag has no hyphenator.
@@ -284,12 +282,13 @@ void appendHyphenationPoints(std::u16string_view text, std::size_t from, std::si
                              std::string_view tag, std::vector<std::size_t>& points) {
   const HyphenatorEntry* entry = entryForTag(tag);
   if (!entry) return;
-  std::vector<std::uint16_t>& uncached = state().uncached;
+  // Locals, not state: a hyphenator may itself ask for points.
+  std::vector<std::uint16_t> uncached;
 
   // The words first, their cache slots prefetched, then their points.
   HyphenationState& s = state();
-  std::vector<std::pair<std::size_t, std::size_t>>& words = s.words;
-  words.clear();
+  std::vector<std::pair<std::size_t, std::size_t>> words;
+  words.reserve(text.size() / 8);
   text = text.substr(0, std::min(to, text.size()));
   for (std::size_t i = std::min(from, text.size()); i < text.size();) {
     const auto first = unicode::codePointAt(text, i);
