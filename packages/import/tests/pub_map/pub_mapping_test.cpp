@@ -481,6 +481,34 @@ TEST(PubMapping, ShapedAndTurnedTextBoxes) {
     EXPECT_TRUE(mapped.has(code)) << code;
 }
 
+TEST(PubMapping, TextBoxesInlineInTextGetTheirOwnStories) {
+  PubModel model = modelWithPage();
+  PubShape frame = shapeAt("text", "1", 0, 0, 300, 300);
+  frame.storyId = 1;
+  model.pages[0].shapes.push_back(frame);
+  PubShape inner = shapeAt("text", "7", 500, 500, 50, 20);
+  inner.storyId = 2;
+  model.inlineShapes["7"] = inner;
+  model.stories[1] = PubStory{
+      1,
+      {paragraph({run("Before "), run("\uFFFC").with("inlineShapeId", "7"), run(" after")})},
+      {}};
+  model.stories[2] = PubStory{2, {paragraph({run("Inner")})}, {}};
+  Mapped mapped(model);
+  const Value items = pageItems(mapped.mapping);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_NEAR(items[1]["x"].asNumber(), 7.2, 1e-9);  // the outer frame's inner corner
+  EXPECT_NEAR(items[1]["y"].asNumber(), 3.6, 1e-9);
+  EXPECT_EQ(items[1]["wrap"]["mode"].asString(), "none");
+  const Value& stories = mapped.mapping.doc["stories"];
+  EXPECT_EQ(model::storyText(stories[items[1]["storyId"].asString()]), "Inner");
+  EXPECT_EQ(model::storyText(stories[items[0]["storyId"].asString()]), "Before  after");
+  ASSERT_EQ(mapped.mapping.inlineObjects.size(), 1u);
+  EXPECT_EQ(mapped.mapping.inlineObjects[0]["offset"].asNumber(), 7);
+  EXPECT_FALSE(mapped.mapping.inlineObjects[0]["reserved"].asBool());
+  EXPECT_FALSE(mapped.has("text.story.unused"));
+}
+
 TEST(PubMapping, DamagedNumbersAreClampedNotPassedOn) {
   PubModel model = modelWithPage();
   PubShape shape = shapeAt("shape", "1", std::nan(""), 1e9, -5, 1e12);
