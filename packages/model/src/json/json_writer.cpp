@@ -1,3 +1,4 @@
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -82,9 +83,14 @@ std::string formatJsonNumber(double number) {
     std::snprintf(buffer, sizeof buffer, "%.0f", number);
     return buffer;
   }
-  // Shortest round-trip digits: the first precision that reads back exactly.
+  // Shortest round-trip digits. Every decimal of at most 15 significant
+  // digits survives a trip through a normal double, so when a shorter form
+  // reads back exactly, rounding to 15 digits gives that form plus zeros
+  // (which are stripped below); only 16 and 17 digits need their own try.
+  // Subnormals carry fewer bits and search from one digit up.
   char buffer[40];
-  for (int precision = 1; precision <= 17; ++precision) {
+  const int fewest = std::fabs(number) < DBL_MIN ? 1 : 15;
+  for (int precision = fewest; precision <= 17; ++precision) {
     std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, number);
     if (std::strtod(buffer, nullptr) == number) break;
   }

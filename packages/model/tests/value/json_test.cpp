@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "brisle/model/json.h"
@@ -32,6 +35,42 @@ TEST(Json, NumbersUseTheShortestJavaScriptForm) {
   for (const auto& c : cases) {
     EXPECT_EQ(formatJsonNumber(c.number), c.text) << c.text;
     EXPECT_EQ(parseJson(c.text).asNumber(), c.number) << c.text;
+  }
+}
+
+// The writer tries only 15, 16 and 17 digits; the plain search from one
+// digit up must find the same digits for any double.
+TEST(Json, NumberFormHasTheDigitsOfTheFirstPrecisionThatReadsBack) {
+  auto significantDigits = [](const std::string& text) {
+    std::string digits;
+    for (char c : text.substr(0, text.find('e'))) {
+      if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) digits += c;
+    }
+    while (!digits.empty() && digits.back() == '0')
+      digits.pop_back();
+    return digits;
+  };
+  auto searchFromOneDigit = [](double number) {
+    char buffer[40];
+    for (int precision = 1; precision <= 17; ++precision) {
+      std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, number);
+      if (std::strtod(buffer, nullptr) == number) break;
+    }
+    return std::string(buffer);
+  };
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 20000; ++i) {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    double number;
+    std::memcpy(&number, &state, sizeof number);
+    // Mix in short decimals, page-like sizes and subnormals.
+    if (i % 3 == 1) number = static_cast<double>(state % 100000) / 1000.0;
+    if (i % 3 == 2) number = static_cast<double>(state % 2000) * 72.0 / 25.4;
+    if (i % 7 == 0) number = static_cast<double>(state % 100000) * 5e-324;
+    if (!std::isfinite(number) || number == std::floor(number)) continue;
+    const std::string text = formatJsonNumber(number);
+    ASSERT_EQ(parseJson(text).asNumber(), number) << text;
+    ASSERT_EQ(significantDigits(text), significantDigits(searchFromOneDigit(number))) << text;
   }
 }
 
