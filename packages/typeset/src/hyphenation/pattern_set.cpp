@@ -283,6 +283,15 @@ void PatternSet::hyphenationOffsets(std::u16string_view word, std::size_t minWor
   const std::size_t valueCount = framedLength + 1;
   std::fill_n(values.begin(), valueCount, std::uint8_t{0});
   const std::size_t stride = alphabet_.size() + 1;
+  // The walks from the word's positions are independent and their second
+  // steps come from a table: fetch those nodes for all walks before the
+  // first one needs its own.
+  if (!pairChildren_.empty()) {
+    for (std::size_t start = 0; start + 1 < framedLength; ++start) {
+      if (framed[start] == NO_SYMBOL || framed[start + 1] == NO_SYMBOL) continue;
+      __builtin_prefetch(&nodes_[pairChildren_[framed[start] * stride + framed[start + 1]]]);
+    }
+  }
   for (std::size_t start = 0; start < framedLength; ++start) {
     const std::uint16_t first = framed[start];
     if (first == NO_SYMBOL) continue;
