@@ -55,6 +55,49 @@ std::string layingOutText(std::string_view fileName) {
   return "Laying out “" + std::string(fileName) + "”…";
 }
 
+std::string importSummary(std::size_t pages, std::string_view fileName) {
+  const std::string name(fileName);
+  return pages == 1 ? "Imported 1 page from “" + name + "”."
+                    : "Imported " + std::to_string(pages) + " pages from “" + name + "”.";
+}
+
+std::string importReportText(const Value& report, std::size_t pages) {
+  static const std::pair<const char*, const char*> GROUPS[] = {
+      {"dropped", "Not imported"}, {"approx", "Approximated"}, {"info", "Notes"}};
+  std::string text =
+      "Import Report\n" + importSummary(pages, report["source"]["fileName"].asString());
+  if (report["entries"].empty()) text += "\nEverything was imported.";
+  for (const auto& [severity, heading] : GROUPS) {
+    std::vector<const Value*> entries;
+    for (const Value& entry : report["entries"].elements())
+      if (entry["severity"].asStringView() == severity) entries.push_back(&entry);
+    if (entries.empty()) continue;
+    text += "\n\n" + std::string(heading) + " (" + std::to_string(entries.size()) + ")";
+    for (const Value* entry : entries) {
+      text += "\n- " + (*entry)["message"].asString();
+      const auto count = static_cast<long long>((*entry)["count"].asNumber());
+      if (count > 1) text += " ×" + std::to_string(count);
+      text += " — ";
+      const Value& list = (*entry)["pages"];
+      if (list.empty()) text += "Whole publication";
+      // Page numbers from 1; a run of consecutive pages becomes "first–last".
+      for (std::size_t i = 0; i < list.size();) {
+        const auto first = static_cast<long long>(list[i].asNumber());
+        std::size_t j = i;
+        while (j + 1 < list.size() && static_cast<long long>(list[j + 1].asNumber()) ==
+                                          static_cast<long long>(list[j].asNumber()) + 1)
+          ++j;
+        if (i > 0) text += ", ";
+        text += std::to_string(first + 1);
+        if (j > i) text += "–" + std::to_string(static_cast<long long>(list[j].asNumber()) + 1);
+        i = j + 1;
+      }
+      text += " [" + (*entry)["code"].asString() + "]";
+    }
+  }
+  return text;
+}
+
 std::string documentImportFailure(const import::DocumentImportError& error,
                                   std::string_view fileName) {
   return import::documentImportFailureMessage(error, fileName);
@@ -180,13 +223,7 @@ void completeDocumentImport(Editor& editor, ApplicationState& state,
                      {"dialog", review ? Value::object({{"id", "importReport"}}) : Value()}}));
   editor.notify();
   if (fonts) reportFontSubstitutions(state, imported, substitutions);
-  if (!review) {
-    const std::size_t pages = imported["pages"].size();
-    const std::string name = fileName;
-    state.notify(pages == 1 ? "Imported 1 page from “" + name + "”."
-                            : "Imported " + std::to_string(pages) + " pages from “" + name + "”.",
-                 NoticeKind::Info);
-  }
+  if (!review) state.notify(importSummary(imported["pages"].size(), fileName), NoticeKind::Info);
 }
 
 }  // namespace brisle::editor

@@ -161,6 +161,29 @@ TEST_F(ImportFlow, InlineObjectsArePlacedAfterTheFirstLayoutAndOversetOnesReport
   EXPECT_EQ(state.get("dialog")["id"].asString(), "importReport");
 }
 
+TEST(ImportReportText, GroupsEntriesWithCountsPageRunsAndCodes) {
+  import::ImportReport report;
+  report.source.fileName = "Flyer.pub";
+  report.entries = {
+      {import::ReportSeverity::Dropped, "escher.missing", "A drawing is missing.", {0, 1, 2, 4}, 3},
+      {import::ReportSeverity::Approx, "text.shape", "Text in shaped boxes.", {}, 1},
+      {import::ReportSeverity::Approx, "text.overflow", "Overset text.", {6}, 2},
+  };
+  EXPECT_EQ(importReportText(import::reportToValue(report), 7),
+            "Import Report\n"
+            "Imported 7 pages from “Flyer.pub”.\n"
+            "\n"
+            "Not imported (1)\n"
+            "- A drawing is missing. ×3 — 1–3, 5 [escher.missing]\n"
+            "\n"
+            "Approximated (2)\n"
+            "- Text in shaped boxes. — Whole publication [text.shape]\n"
+            "- Overset text. ×2 — 7 [text.overflow]");
+  report.entries.clear();
+  EXPECT_EQ(importReportText(import::reportToValue(report), 1),
+            "Import Report\nImported 1 page from “Flyer.pub”.\nEverything was imported.");
+}
+
 TEST(TextOverflowEntry, NamesThePagesOfTheLastFramesOfOversetStories) {
   model::DocumentOptions options;
   options.pageCount = 3;

@@ -566,6 +566,14 @@ class EditorCore {
     return editor_ ? model::toJson(editor::placeFilters(*editor_)) : "[]";
   }
 
+  // The import report of the open publication as text for the clipboard;
+  // empty when there is none.
+  std::string importReportText() const {
+    const Value& report = state_.get("importReport");
+    if (!editor_ || !report.isObject() || report["docId"] != editor_->doc()["id"]) return "";
+    return editor::importReportText(report, editor_->doc()["pages"].size());
+  }
+
   // ---- Document imports. The shell moves the bytes, runs the worker and
   // keeps the time; the run decides how it settles.
 
@@ -892,6 +900,7 @@ EMSCRIPTEN_BINDINGS(brisle_core) {
       .function("refusedWhileBusy", &EditorCore::refusedWhileBusy)
       .function("placeFile", &EditorCore::placeFile)
       .function("isPublicationFile", &EditorCore::isPublicationFile)
+      .function("importReportText", &EditorCore::importReportText)
       .function("openFilters", &EditorCore::openFilters)
       .function("placeFilters", &EditorCore::placeFilters)
       .function("importServedByWorker", &EditorCore::importServedByWorker)

@@ -487,6 +487,11 @@ async function openThroughTheWorker(page: Page) {
       [...document.querySelectorAll("[data-testid=import-report] li")].map((entry) => entry.getAttribute("data-code")),
     );
     assert.ok(report.length > 0, "the report lists what was dropped or approximated");
+    await page.click("[data-testid=import-report] button:has-text('Copy Report')");
+    await page.waitForSelector(".toast-success");
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    assert.ok(copied.startsWith("Import Report\nImported 1 page from “aspose-halloween-flyer.pub”.\n"), copied);
+    for (const code of report) assert.ok(copied.includes(`[${code}]`), `${code} in ${copied}`);
     await page.click("[data-testid=import-report] button:has-text('Close')");
   }
   page.off("worker", onWorker);
@@ -541,7 +546,7 @@ const browser = await chromium.launch({ executablePath: findChromium(), headless
 const failures: string[] = [];
 
 try {
-  const context = await browser.newContext({ acceptDownloads: true });
+  const context = await browser.newContext({ acceptDownloads: true, permissions: ["clipboard-read", "clipboard-write"] });
   // The browser's own pickers cannot be driven; the hidden file input can.
   await context.addInitScript(() => {
     (window as unknown as { __BRISLE_NO_FS_ACCESS__: boolean }).__BRISLE_NO_FS_ACCESS__ = true;

@@ -196,6 +196,15 @@ void completeDocumentImport(Editor& editor, ApplicationState& state,
                             import::DocumentImportResult result, const std::string& fileName,
                             const InlineObjectPlacer& placeInline = inlineObjectPlacer());
 
+// "Imported 1 page from “{name}”." or "Imported {n} pages from “{name}”.".
+std::string importSummary(std::size_t pages, std::string_view fileName);
+
+// The import report ({source, entries}) as the text "Copy Report" puts on
+// the clipboard: title, summary, then per group a heading with its count
+// and one line per entry with the repeat count, the pages (runs of
+// consecutive pages as "1–3") or "Whole publication", and the code.
+std::string importReportText(const Value& report, std::size_t pages);
+
 // The "text.overflow" entry of a laid-out publication: the pages of the last
 // frames of overflowing stories, one count per story; none when all fits.
 std::optional<import::ReportEntry> textOverflowEntry(const Value& doc,

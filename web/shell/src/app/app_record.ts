@@ -47,6 +47,7 @@ export interface PageDrawing {
 export interface ShellActions {
   cancelImport(): void;
   closeDialog(): void;
+  copyImportReport(): void;
   setActivePage(index: number): void;
 }
 

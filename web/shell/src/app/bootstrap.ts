@@ -337,6 +337,14 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
   const actions = {
     cancelImport: () => flows.cancelImport(),
     closeDialog: () => core.updateAppState(JSON.stringify({ dialog: null })),
+    copyImportReport: () => {
+      const text = core.importReportText();
+      const clipboard = win.navigator.clipboard;
+      (clipboard ? clipboard.writeText(text) : Promise.reject(new Error("no clipboard"))).then(
+        () => core.notify("Import report copied to the clipboard.", "success", 0),
+        () => core.notify("Could not copy to the clipboard.", "error", 0),
+      );
+    },
     setActivePage: (index: number) => core.setActivePage(index),
   };
   store.set({ boot: null, editor: editor.state(), drawing, actions });

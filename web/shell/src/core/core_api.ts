@@ -74,6 +74,7 @@ export interface EditorCore extends ImportRunCore {
   importPluginLoaded(): boolean;
   placeFile(name: string, mimeType: string, bytes: Uint8Array, pointJson: string): boolean;
   isPublicationFile(name: string, mimeType: string): boolean;
+  importReportText(): string;
   openFilters(): string;
   placeFilters(): string;
   beginDocumentImport(importerId: string, fileName: string): boolean;

@@ -316,6 +316,9 @@ function ImportReportDialog({
         })}
         <p class="hint">Click a page number to go to that page.</p>
         <div class="dialog-buttons">
+          <button type="button" onClick={() => actions.copyImportReport()}>
+            Copy Report
+          </button>
           <button type="button" class="default" onClick={() => actions.closeDialog()}>
             Close
           </button>
