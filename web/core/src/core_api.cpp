@@ -644,6 +644,11 @@ class EditorCore {
       return importRun_->done(import::runDocumentImportNow(*importer, data, importName_));
     } catch (const import::DocumentImportError& error) {
       return importRun_->failed({error.name(), error.what(), error.kind()});
+    } catch (...) {
+      // Whatever else escapes still settles the run, instead of leaving it
+      // to the time limit.
+      return importRun_->failed(
+          {std::string(import::GENERIC_ERROR), "The import stopped unexpectedly", {}});
     }
   }
 

@@ -45,6 +45,8 @@ export interface PageDrawing {
 
 // What the busy indicator and the dialogs act on.
 export interface ShellActions {
+  // While the import itself runs (not while its result is laid out).
+  importCancellable(): boolean;
   cancelImport(): void;
   closeDialog(): void;
   copyImportReport(): void;

@@ -335,6 +335,7 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
   });
   core.updateAppState(JSON.stringify({ boot: null, integrations }));
   const actions = {
+    importCancellable: () => flows.importRunning,
     cancelImport: () => flows.cancelImport(),
     closeDialog: () => core.updateAppState(JSON.stringify({ dialog: null })),
     copyImportReport: () => {

@@ -243,7 +243,7 @@ function BusyIndicator({ text, actions }: { text: string; actions: ShellActions 
     <div class="dialog-backdrop" data-testid="busy">
       <div class="dialog" role="status" aria-live="polite">
         <p data-testid="busy-text">{text}</p>
-        {text.startsWith("Importing") && actions ? (
+        {actions?.importCancellable() ? (
           <div class="dialog-buttons">
             <button type="button" onClick={() => actions.cancelImport()}>
               Cancel
