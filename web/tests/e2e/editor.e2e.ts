@@ -530,6 +530,11 @@ with zipfile.ZipFile(sys.argv[1]) as source, zipfile.ZipFile(sys.argv[2], "w", z
   );
   const notice = (await appState(page)).app.toasts.find((toast) => toast.text.startsWith("Fonts substituted: "))!;
   assert.equal(notice.text, "Fonts substituted: Calibri → Carlito");
+  assert.equal(await page.textContent("[data-testid=font-status]"), "Substituted fonts: 1");
+  assert.equal(
+    await page.getAttribute("[data-testid=font-status]", "title"),
+    "Not installed, drawn with another font (screen and PDF):\nCalibri → Carlito",
+  );
 }
 
 const server = await serve(bundle);

@@ -61,11 +61,29 @@ function Toolbar({
         </button>
       ))}
       {children}
+      <FontStatus state={state} />
       <span class="doc-name" data-testid="doc-name">
         {state.suggestedName}
         {state.dirty ? " •" : ""}
       </span>
     </div>
+  );
+}
+
+// The fonts the open publication gets in another family, from the font
+// check after it was opened or imported.
+function FontStatus({ state }: { state: EditorState }) {
+  const substitutions = state.app.fontSubstitutions;
+  if (!substitutions || substitutions.docId !== state.docId || substitutions.entries.length === 0) return null;
+  const list = substitutions.entries.map((entry) => `${entry.requested} → ${entry.family}`).join("\n");
+  return (
+    <span
+      class="font-status"
+      data-testid="font-status"
+      title={`Not installed, drawn with another font (screen and PDF):\n${list}`}
+    >
+      Substituted fonts: {substitutions.entries.length}
+    </span>
   );
 }
 
