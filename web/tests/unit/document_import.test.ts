@@ -1,14 +1,16 @@
 // The document import run against the real core (built beside these tests
 // in the WebAssembly build tree, or in BRISLE_CORE_DIR) and a worker that
-// the test drives by hand.
+// the test drives by hand; then the import flow with its font check.
 
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
+import { FileFlows } from "../../shell/src/app/file_flows.js";
 import type { CoreModule, EditorCore, ImportRunCore } from "../../shell/src/core/core_api.js";
 import { runDocumentImport, WORKER_START_FAILED, type WorkerLike } from "../../shell/src/import/document_import.js";
+import type { Platform } from "../../shell/src/platform/platform.js";
 
 const coreDir =
   process.env.BRISLE_CORE_DIR ?? path.join(path.dirname(fileURLToPath(import.meta.url)), "../../web/core");
@@ -205,4 +207,67 @@ test("cancelling while this thread waits for its frame opens nothing", { skip: !
   await new Promise((resolve) => setTimeout(resolve, 0));
   assert.equal(mainThreadRuns(), 0);
   assert.deepEqual(taken(core), { ok: false, error: "Import of “a.pub” was cancelled." });
+});
+
+const fontsDir = path.join(path.dirname(fileURLToPath(import.meta.url)), "../../web-editor/fonts");
+const haveFonts = fs.existsSync(path.join(fontsDir, "Carlito-Regular.ttf"));
+
+test("the import asks for installed fonts in two rounds and reports what is still substituted", { skip: !haveCore || !haveFonts }, async () => {
+  const cases = [
+    // Calibri's own file holds only Carlito here, so Calibri stays substituted.
+    { installed: [{ family: "Calibri", path: "/fonts/calibri.ttf" }, { family: "Carlito", path: "/fonts/carlito.ttf" }], read: ["/fonts/calibri.ttf"] },
+    // Not installed: the first installed substitute is read in the second round.
+    { installed: [{ family: "Carlito", path: "/fonts/carlito.ttf" }], read: ["/fonts/carlito.ttf"] },
+  ];
+  for (const c of cases) {
+    const module = await coreModule();
+    const core = new module.EditorCore();
+    assert.ok(core.startTypesetting());
+    core.addFontFile("NotoSans-Regular.ttf", new Uint8Array(fs.readFileSync(path.join(fontsDir, "NotoSans-Regular.ttf"))));
+    core.registerBundledFonts();
+    assert.match(core.createEditor("{}"), /"ok":true/);
+    const doc = JSON.parse(core.documentJson()) as Record<string, unknown>;
+    const story = {
+      id: "story_minutes00001",
+      frameIds: [],
+      paragraphs: [{ styleId: null, props: {}, runs: [{ text: "Minutes", styleId: null, props: { fontFamily: "Calibri" } }] }],
+    };
+    const worker = new HandWorker();
+    worker.postMessage = () => {
+      worker.send({ type: "ready" });
+      worker.send({
+        type: "done",
+        result: {
+          doc: JSON.stringify({ ...doc, stories: { [story.id]: story } }),
+          assets: {},
+          report: JSON.stringify({ source: { fileName: "memo.pub", publisherVersion: null }, entries: [] }),
+          inlineObjects: "[]",
+        },
+      });
+    };
+    const read: string[] = [];
+    const platform = {
+      kind: "host",
+      loadSystemFont: async (fontPath: string) => {
+        read.push(fontPath);
+        return new Uint8Array(fs.readFileSync(path.join(fontsDir, "Carlito-Regular.ttf")));
+      },
+    } as unknown as Platform;
+    const flows = new FileFlows({
+      core,
+      platform,
+      systemFonts: async () => c.installed,
+      createImportWorker: () => worker,
+    });
+    assert.ok(await flows.importDocument({ name: "memo.pub", path: null, bytes }, "import.pub"));
+    assert.deepEqual(read, c.read);
+    const state = JSON.parse(core.state()) as {
+      app: { busy: null; dialog: { id: string } | null; importReport: { entries: { code: string; message: string }[] } };
+    };
+    assert.equal(state.app.busy, null);
+    assert.equal(state.app.dialog?.id, "importReport");
+    assert.deepEqual(state.app.importReport.entries.map((entry) => [entry.code, entry.message]), [
+      ["font.substituted.Calibri", "Calibri isn't installed; Carlito is used instead, so lines and pages may break differently."],
+    ]);
+  }
 });
