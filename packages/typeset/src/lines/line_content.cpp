@@ -74,7 +74,9 @@ LineContent lineContent(const HbFontRegistry& registry, const PreparedParagraph&
     content.lineGap = prepared.nominal.lineGap;
   }
 
-  if (end > 0 && end <= prepared.len && isForcedLineEnd(prepared.text[end - 1])) {
+  // The empty line after a paragraph's final break does not end with that
+  // break itself; otherwise it would ask for another empty line, endlessly.
+  if (end > start && end <= prepared.len && isForcedLineEnd(prepared.text[end - 1])) {
     content.breakChar = prepared.text[end - 1];
   }
   return content;

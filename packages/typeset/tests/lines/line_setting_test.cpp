@@ -165,6 +165,7 @@ TEST(SetLine, EmptyLastLineHasOneCaretAtTheStartEdge) {
   LineContent content = lineContent(builtInFonts(), prepared, prepared.len, prepared.len, false);
   LineLayout ltr =
       setLine(builtInFonts(), prepared, content, geometryFor(10, 110, LineAlign::Left));
+  EXPECT_FALSE(content.breakChar.has_value());
   EXPECT_TRUE(ltr.graphemes.empty());
   EXPECT_EQ(ltr.carets, (std::vector<Caret>{{3, 10}}));
   LineLayout rtl = setLine(builtInFonts(), prepared, content,
