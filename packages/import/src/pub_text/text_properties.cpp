@@ -7,6 +7,7 @@
 
 #include "brisle/model/schema.h"
 #include "brisle/model/text.h"
+#include "pub_text/symbol_fonts.h"
 
 namespace brisle::import::quill {
 
@@ -292,6 +293,9 @@ void PropertyDecoder::addParaProperties(const PubBlockList& list, ParaPropertySe
   for (const auto& block : list) {
     const std::int32_t emu = block.signedValue();
     switch (block.id) {
+      case 3:
+        set.bulletFont = block.value;
+        break;
       case 4:
         if (const char* align = alignName(block.value)) set.direct.set("align", align);
         break;
@@ -346,12 +350,25 @@ void PropertyDecoder::addParaProperties(const PubBlockList& list, ParaPropertySe
   }
 }
 
+char32_t PropertyDecoder::bulletCharacter(std::uint32_t code,
+                                          std::optional<std::uint32_t> fontIndex) const {
+  if (!fontIndex || *fontIndex >= fonts_.size()) return static_cast<char32_t>(code);
+  const std::optional<SymbolFont> font = symbolFontOf(fonts_[*fontIndex]);
+  if (!font) return static_cast<char32_t>(code);
+  // Symbol fonts are also addressed through the private-use page F0xx.
+  if (code >= 0xF020 && code <= 0xF0FF) code -= 0xF000;
+  if (code > 0xFF) return static_cast<char32_t>(code);
+  const char32_t mapped = symbolToUnicode(*font, static_cast<char32_t>(code));
+  // A picture bullet with no Unicode equivalent still reads as a bullet.
+  return mapped != 0 ? mapped : U'\u2022';
+}
+
 ParaFormatting PropertyDecoder::finishPara(ParaPropertySet set) const {
   if (set.bulletChar.has_value()) {
     const double indent = set.listIndent ? std::abs(emuToPoints(*set.listIndent))
                                          : std::abs(emuToPoints(set.firstLineIndent.value_or(0)));
     if (*set.bulletChar != 0) {
-      const auto code = static_cast<char32_t>(*set.bulletChar);
+      const char32_t code = bulletCharacter(*set.bulletChar, set.bulletFont);
       const bool valid = code < 0x110000 && (code < 0xD800 || code > 0xDFFF);
       set.direct.set("list", Value::object({{"type", "bullet"},
                                             {"char", model::toUtf8(valid ? code : U'\uFFFD')},

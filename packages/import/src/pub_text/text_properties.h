@@ -52,6 +52,7 @@ struct ParaPropertySet {
   std::optional<std::uint32_t> styleIndex;
   std::optional<std::uint32_t> numberFormat;
   std::optional<std::uint32_t> bulletChar;
+  std::optional<std::uint32_t> bulletFont;  // font index; symbol fonts are mapped to Unicode
   std::optional<std::uint32_t> numberPunctuation;
   std::optional<std::int32_t> firstLineIndent;
 };
@@ -75,6 +76,7 @@ class PropertyDecoder {
 
  private:
   model::Value resolveTextColor(std::uint32_t index) const;
+  char32_t bulletCharacter(std::uint32_t code, std::optional<std::uint32_t> fontIndex) const;
 
   const PubTextContext& context_;
   const std::vector<std::string>& fonts_;

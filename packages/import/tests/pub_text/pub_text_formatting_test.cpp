@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,33 @@ TEST(PubTextFormatting, ListsFromTheirDefinition) {
   EXPECT_EQ(unsupported.text.stories.at(0).paragraphs[0]["props"]["list"]["format"].asString(),
             "decimal");
   ASSERT_NE(entry(unsupported, "text.list.numberFormat"), nullptr);
+}
+
+TEST(PubTextFormatting, BulletsInASymbolFontBecomeUnicode) {
+  struct Case {
+    std::uint32_t bullet;
+    std::optional<std::uint32_t> font;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {183, 1, "\u2022"},    {168, 1, "\u2666"},
+      {0xF0DE, 1, "\u21D2"}, {0xF04A, 2, "\u263A"},
+      {0x2022, 1, "\u2022"}, {183, 0, "\u00B7"},
+      {183, 9, "\u00B7"},    {183, std::nullopt, "\u00B7"},
+  };
+  for (const auto& c : cases) {
+    std::vector<Bytes> blocks = {listBlock(87, {u32Block(1, c.bullet)})};
+    if (c.font) blocks.push_back(u32Block(3, *c.font));
+    const std::vector<QuillPartSpec> parts = {
+        {"TEXT", 0, utf16(u"x\r")},
+        {"FDPP", 0, runPage(textOffset(3), {{2, propertyList(blocks)}})},
+        {"FONT", 0, fontPart({u"Times New Roman", u"Symbol", u"Wingdings"})},
+    };
+    const ReadResult result = readWith(buildQuill(parts));
+    EXPECT_EQ(result.text.stories.at(0).paragraphs.at(0)["props"]["list"]["char"].asString(),
+              c.expected)
+        << c.bullet;
+  }
 }
 
 // A style sheet: names, then per style the character and paragraph lists of
