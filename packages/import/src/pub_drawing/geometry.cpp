@@ -10,6 +10,7 @@
 // strokes the way the original does under the even-odd rule.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -30,6 +31,8 @@ using model::Point;
 constexpr double KAPPA = 0.5522847498307936;
 // The most segment commands or vertices a free-form outline may use.
 constexpr std::size_t MAX_PATH_COMMANDS = 100000;
+// Guide references reach at most this many guides (the 0x400 + n operands).
+constexpr std::size_t MAX_GUIDES = 512;
 
 struct SubPath {
   PathCommands commands;
@@ -318,18 +321,52 @@ PathCommands finishPath(std::vector<SubPath> subPaths, double sx, double sy) {
   return out;
 }
 
-std::vector<Point> readVertices(const EscherArray& array) {
-  std::vector<Point> points;
+// The guides (formulas) of a free-form outline: [flags and op, p1, p2, p3].
+std::vector<std::array<std::int32_t, 4>> readGuides(const DrawingShape& shape) {
+  std::vector<std::array<std::int32_t, 4>> guides;
+  const EscherProperty* property = shape.property(342);
+  if (property == nullptr) return guides;
+  const auto array = escherArray(*property);
+  if (!array || array->elementSize != 8) return guides;
+  for (std::size_t i = 0; i < array->count && i < MAX_GUIDES; ++i) {
+    const auto e = array->element(i);
+    const std::uint16_t flags = escher::u16At(e, 0);
+    std::array<std::int32_t, 4> guide{flags, 0, 0, 0};
+    // A parameter marked special is an operand code; otherwise a signed number.
+    for (unsigned k = 0; k < 3; ++k) {
+      const std::size_t at = 2 + 2 * k;
+      guide[k + 1] = ((flags >> (13 + k)) & 1) != 0 ? escher::u16At(e, at) : escher::i16At(e, at);
+    }
+    guides.push_back(guide);
+  }
+  return guides;
+}
+
+// A vertex coordinate: a plain number, or, at 0x80000000 + n (0x8000 + n in
+// 16-bit entries), the result of guide n.
+escher::PresetValue vertexValue(std::int64_t raw, std::uint32_t guideBase, std::size_t guideCount) {
+  const std::int64_t unsignedRaw = raw < 0 ? raw + 2 * static_cast<std::int64_t>(guideBase) : raw;
+  if (guideCount > 0 && unsignedRaw >= guideBase &&
+      static_cast<std::uint64_t>(unsignedRaw - guideBase) < guideCount) {
+    return {true, static_cast<double>(unsignedRaw - guideBase)};
+  }
+  return {false, static_cast<double>(raw)};
+}
+
+std::vector<std::array<escher::PresetValue, 2>> readVertices(const EscherArray& array,
+                                                             std::size_t guideCount) {
+  std::vector<std::array<escher::PresetValue, 2>> points;
   for (std::size_t i = 0; i < array.count && i < MAX_PATH_COMMANDS; ++i) {
     const auto e = array.element(i);
     if (array.elementSize == 2) {
-      points.push_back({static_cast<double>(e[0]), static_cast<double>(e[1])});
+      points.push_back({escher::PresetValue{false, static_cast<double>(e[0])},
+                        escher::PresetValue{false, static_cast<double>(e[1])}});
     } else if (array.elementSize == 4) {
-      points.push_back(
-          {static_cast<double>(escher::i16At(e, 0)), static_cast<double>(escher::i16At(e, 2))});
+      points.push_back({vertexValue(escher::i16At(e, 0), 0x8000, guideCount),
+                        vertexValue(escher::i16At(e, 2), 0x8000, guideCount)});
     } else if (array.elementSize == 8) {
-      points.push_back(
-          {static_cast<double>(escher::i32At(e, 0)), static_cast<double>(escher::i32At(e, 4))});
+      points.push_back({vertexValue(escher::i32At(e, 0), 0x80000000u, guideCount),
+                        vertexValue(escher::i32At(e, 4), 0x80000000u, guideCount)});
     }
   }
   return points;
@@ -349,11 +386,18 @@ PubGeometry freeForm(const DrawingShape& shape, const EscherArray& vertexArray, 
   const double top = propertyValue(shape, 321).value_or(0);
   const double right = propertyValue(shape, 322).value_or(21600);
   const double bottom = propertyValue(shape, 323).value_or(21600);
-  std::vector<Point> vertices = readVertices(vertexArray);
-  for (Point& p : vertices) {
-    p.x -= left;
-    p.y -= top;
+  escher::Preset definition;
+  definition.w = right - left;
+  definition.h = bottom - top;
+  definition.formulas = readGuides(shape);
+  std::vector<double> adjust(10, 0);
+  for (std::uint16_t i = 0; i < 10; ++i) {
+    if (const auto v = propertyValue(shape, static_cast<std::uint16_t>(327 + i))) adjust[i] = *v;
   }
+  escher::FormulaEngine engine(definition, adjust, height != 0 ? width / height : 0);
+  std::vector<Point> vertices;
+  for (const auto& vertex : readVertices(vertexArray, definition.formulas.size()))
+    vertices.push_back({engine.value(vertex[0]) - left, engine.value(vertex[1]) - top});
   std::vector<std::uint16_t> segments;
   if (const EscherProperty* info = shape.property(326)) {
     if (const auto array = escherArray(*info); array && array->elementSize >= 2) {

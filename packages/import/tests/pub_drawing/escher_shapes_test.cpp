@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -151,6 +153,32 @@ TEST(EscherShapes, OpenUnfilledFreeFormIsRetraced) {
   // at the polyline's start.
   EXPECT_DOUBLE_EQ(g.commands[8].points[0].x, 0);
   EXPECT_DOUBLE_EQ(g.commands[8].points[0].y, 50);
+}
+
+TEST(EscherShapes, FreeFormVerticesMayReferToGuides) {
+  // Guide 0 is adjust value 1 (5,400), guide 1 is guide 0 + 10,800; the
+  // vertices (g0, 0), (g1, 21600), (0, 21600) in 32-bit and 16-bit entries.
+  const Bytes guides = arrayData(8, {0x2000, 327, 0, 0, 0x2000, 0x400, 10800, 0}, 4);
+  struct Case {
+    std::uint16_t elementSize;
+    std::int32_t base;
+  };
+  for (const Case& c : {Case{8, std::numeric_limits<std::int32_t>::min()}, Case{4, 0x8000}}) {
+    const Bytes vertices = arrayData(c.elementSize, {c.base, 0, c.base + 1, 21600, 0, 21600}, 2);
+    Built built;
+    const auto shapes = buildOne(built,
+                                 drawingStream({shapeContainer(
+                                     100, 5, {{327, 5400}, {325, 0, vertices}, {342, 0, guides}})}),
+                                 5);
+    ASSERT_EQ(shapes.size(), 1u);
+    const model::PathCommands& commands = shapes[0].geometry.commands;
+    ASSERT_EQ(commands.size(), 4u) << c.elementSize;
+    const std::vector<model::Point> expected = {{25, 0}, {75, 50}, {0, 50}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_DOUBLE_EQ(commands[i].points[0].x, expected[i].x) << c.elementSize << " " << i;
+      EXPECT_DOUBLE_EQ(commands[i].points[0].y, expected[i].y) << c.elementSize << " " << i;
+    }
+  }
 }
 
 TEST(EscherShapes, LineCalloutThreeDrawsItsBoxAndARetracedLeader) {
