@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <tuple>
+#include <utility>
 
 #include "brisle/import/pub_drawing/escher_shapes.h"
 #include "pub_drawing/shape_properties.h"
@@ -59,6 +61,22 @@ void buildTable(const PubTable& table, PubShape& shape, ImportReportBuilder& rep
     first.rowSpan = static_cast<std::uint32_t>(lastRow - range.firstRow + 1);
     first.colSpan = static_cast<std::uint32_t>(lastColumn - range.firstColumn + 1);
   }
+  // The cell list gives every cell once, in the order of the story's text
+  // (a merged title row may come last); anything else keeps row order.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> order;
+  std::set<std::pair<std::uint32_t, std::uint32_t>> seen;
+  std::size_t open = 0;
+  for (const auto& row : shape.cells) {
+    for (const PubTableCell& cell : row)
+      open += cell.merged ? 0 : 1;
+  }
+  for (const PubCellRange& range : table.mergedRanges) {
+    if (range.firstRow >= rows || range.firstColumn >= columns) break;
+    if (shape.cells[range.firstRow][range.firstColumn].merged) break;
+    if (!seen.insert({range.firstRow, range.firstColumn}).second) break;
+    order.emplace_back(range.firstRow, range.firstColumn);
+  }
+  if (order.size() == open) shape.cellTextOrder = std::move(order);
   report.add(ReportSeverity::Approx, "table.basic",
              "Tables were imported with their grid and text only (cell formatting is not read "
              "yet).",

@@ -8,6 +8,8 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "brisle/import/pub_drawing/escher_shapes.h"
 #include "escher_builder.h"
@@ -435,6 +437,33 @@ TEST(EscherShapes, TablesPicturesAndBorderArtFromContents) {
   EXPECT_EQ((*pictures)[1].id, "6-borderart");
   EXPECT_DOUBLE_EQ((*pictures)[1].widthPt, 4);
   EXPECT_TRUE(built.report.has("shape.borderArt"));
+}
+
+TEST(EscherShapes, TableCellsKeepTheTextOrderOfTheCellList) {
+  using Order = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+  struct Case {
+    std::vector<PubCellRange> ranges;
+    Order expected;
+  };
+  const std::vector<Case> cases = {
+      // A merged title row listed after the rows below it.
+      {{{1, 1, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 1}}, Order{{1, 0}, {1, 1}, {0, 0}}},
+      // Only the merge listed, or a cell twice: row by row.
+      {{{0, 0, 0, 1}}, Order{}},
+      {{{1, 1, 0, 0}, {1, 1, 0, 0}, {0, 0, 0, 1}}, Order{}},
+  };
+  for (const Case& c : cases) {
+    Built built;
+    PubShapeRecord table;
+    table.sequence = 5;
+    table.table = PubTable{2, 2, {PT, PT}, {PT, PT}, c.ranges};
+    built.contents.shapes[5] = table;
+    built.layer = readDrawingLayer(drawingStream({shapeContainer(1, 5, {})}), built.report);
+    ShapeBuilder builder(built.layer, built.contents, built.report, built.budget);
+    const auto shapes = builder.buildShape(5);
+    ASSERT_TRUE(shapes);
+    EXPECT_EQ((*shapes)[0].cellTextOrder, c.expected) << c.ranges.size();
+  }
 }
 
 TEST(EscherShapes, ChainsFollowContentsOrElseThePage) {

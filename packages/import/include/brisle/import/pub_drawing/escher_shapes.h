@@ -27,6 +27,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brisle/import/budget.h"
@@ -153,6 +154,9 @@ struct PubShape {
   std::vector<double> rowHeightsPt;
   std::vector<double> colWidthsPt;
   std::vector<std::vector<PubTableCell>> cells;
+  // The open cells (row, column) in the order the table's story fills them,
+  // as the file lists its cells; empty for row by row.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> cellTextOrder;
   // text
   PubColumns columns;
   PubSides insetsPt{3.6, 7.2, 3.6, 7.2};
