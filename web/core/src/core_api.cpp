@@ -224,6 +224,7 @@ class EditorCore {
       editor_ = std::make_unique<editor::Editor>(editor::createServices(fonts_.get()), doc);
       editor_->history().markSaved();
       registerHistoryCommands(*editor_);
+      editor::registerExporters(editor_->extensions());
       loadImportPlugin();
       registerImportReportCommand();
       editor_->subscribe([this] { changed(); });
@@ -363,6 +364,24 @@ class EditorCore {
   }
 
   void failSave(const std::string& message) { editor::failSave(state_, message); }
+
+  // The file a registered exporter ("pdf", "svg") makes of the publication:
+  // {bytes, extension, mimeType}, or {error} when there is no such exporter
+  // or it refuses (a page outside the publication).
+  val exportWith(const std::string& exporterId, const std::string& optionsJson) {
+    val out = val::object();
+    try {
+      const editor::ExporterRecord* exporter =
+          editor_ ? editor_->extensions().exporters().find(exporterId) : nullptr;
+      if (!exporter) throw std::runtime_error("No exporter \"" + exporterId + "\".");
+      out.set("bytes", toUint8Array(exporter->exportFile(*editor_, parse(optionsJson))));
+      out.set("extension", exporter->extension);
+      out.set("mimeType", exporter->mimeType);
+    } catch (const std::exception& error) {
+      out.set("error", std::string(error.what()));
+    }
+    return out;
+  }
 
   // The archive of the current publication as it is (marks it saved).
   val writeDocument() {
@@ -869,6 +888,7 @@ EMSCRIPTEN_BINDINGS(brisle_core) {
       .function("registerBundledFonts", &EditorCore::registerBundledFonts)
       .function("registerSystemFont", &EditorCore::registerSystemFont)
       .function("createEditor", &EditorCore::createEditor)
+      .function("exportWith", &EditorCore::exportWith)
       .function("subscribe", &EditorCore::subscribe)
       .function("state", &EditorCore::state)
       .function("documentJson", &EditorCore::documentJson)

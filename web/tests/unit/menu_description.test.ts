@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { mock, test } from "node:test";
-import { acceleratorFor, MenuSync, recentSubmenu, toMenuSpec } from "../../shell/src/platform/menu_description.js";
+import { acceleratorFor, menuModel, MenuSync, recentSubmenu, toMenuSpec } from "../../shell/src/platform/menu_description.js";
 import type { MenuSpec } from "../../shell/src/platform/platform.js";
 
 test("shortcuts become accelerators", () => {
@@ -101,4 +101,29 @@ test("two changes 100 ms apart send the menu once, and an unchanged menu is not 
   } finally {
     mock.timers.reset();
   }
+});
+
+test("the menu bar keeps its order whatever order commands were registered in", () => {
+  const command = (id: string, category: string) => ({
+    id,
+    label: id,
+    shortcut: [],
+    enabled: true,
+    checked: null,
+    category,
+  });
+  const commands = [
+    command("edit.undo", "edit"),
+    command("help.about", "help"),
+    command("acme.run", "acme/tools"),
+    command("file.open", "file"),
+    command("insert.file", "insert"),
+    command("view.zoomIn", "view/zoom"),
+  ];
+  const menus = menuModel(commands, [], (p) => p);
+  assert.deepEqual(
+    menus.map((m) => m.label),
+    ["File", "Edit", "View", "Insert", "Acme", "Help"],
+  );
+  assert.equal(menus[0]?.items[1]?.kind, "submenu"); // Open Recent after Open
 });

@@ -4,7 +4,7 @@
 // suppression of the web view's own handling of dropped files.
 
 import type { CommandState, EditorCore, EditorState } from "../core/core_api.js";
-import { MenuSync, recentSubmenu, toMenuSpec, type MenuEntry, type TopMenu } from "../platform/menu_description.js";
+import { menuModel, MenuSync, toMenuSpec } from "../platform/menu_description.js";
 import type { Platform } from "../platform/platform.js";
 import type { AppRecord, ShellStore } from "./app_record.js";
 import type { FileFlows } from "./file_flows.js";
@@ -97,35 +97,6 @@ export function registerShellCommands(
     );
   }
   void platform;
-}
-
-const MENU_LABELS: Record<string, string> = {
-  file: "File",
-  edit: "Edit",
-  view: "View",
-  insert: "Insert",
-  format: "Format",
-  arrange: "Arrange",
-  page: "Page",
-  tools: "Tools",
-  help: "Help",
-};
-
-// Menus by the first step of the command categories, in registration order,
-// with Open Recent after Open.
-export function menuModel(commands: CommandState[], recent: string[], nameOf: (p: string) => string): TopMenu[] {
-  const menus = new Map<string, MenuEntry[]>();
-  for (const command of commands) {
-    const top = command.category.split("/")[0] || "tools";
-    if (!menus.has(top)) menus.set(top, []);
-    const items = menus.get(top)!;
-    items.push({ kind: "command", command });
-    if (command.id === "file.open") items.push(recentSubmenu(recent, nameOf));
-  }
-  return [...menus].map(([key, items]) => ({
-    label: MENU_LABELS[key] ?? key.charAt(0).toUpperCase() + key.slice(1),
-    items,
-  }));
 }
 
 // Where on the active page a drop landed, in points; nothing when it missed

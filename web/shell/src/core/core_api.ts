@@ -48,6 +48,11 @@ export interface EditorCore extends ImportRunCore {
   completeSave(writtenJson: string): void;
   failSave(message: string): void;
   writeDocument(): Uint8Array;
+  // A registered exporter's file ("pdf", "svg"): options as JSON text.
+  exportWith(
+    exporterId: string,
+    optionsJson: string,
+  ): { bytes: Uint8Array; extension: string; mimeType: string } | { error: string };
   newDocument(optionsJson: string): void;
   createPublicationFile(optionsJson: string): Uint8Array;
   inspectFile(bytes: Uint8Array): string;

@@ -126,3 +126,47 @@ export class MenuSync {
     this.timer = null;
   }
 }
+
+// The menu bar's fixed order; menus of other top categories (plug-ins) come
+// before Help.
+const MENU_ORDER = ["file", "edit", "view", "insert", "format", "arrange", "page", "tools", "help"];
+const MENU_LABELS: Record<string, string> = {
+  file: "File",
+  edit: "Edit",
+  view: "View",
+  insert: "Insert",
+  format: "Format",
+  arrange: "Arrange",
+  page: "Page",
+  tools: "Tools",
+  help: "Help",
+};
+
+function menuRank(key: string): number {
+  const index = MENU_ORDER.indexOf(key);
+  if (index >= 0 && key !== "help") return index;
+  return key === "help" ? MENU_ORDER.length + 1 : MENU_ORDER.length;
+}
+
+// Menus by the first step of the command categories, commands in
+// registration order, with Open Recent after Open.
+export function menuModel(
+  commands: (MenuCommand & { category: string })[],
+  recent: string[],
+  nameOf: (p: string) => string,
+): TopMenu[] {
+  const menus = new Map<string, MenuEntry[]>();
+  for (const command of commands) {
+    const top = command.category.split("/")[0] || "tools";
+    if (!menus.has(top)) menus.set(top, []);
+    const items = menus.get(top)!;
+    items.push({ kind: "command", command });
+    if (command.id === "file.open") items.push(recentSubmenu(recent, nameOf));
+  }
+  return [...menus]
+    .sort(([a], [b]) => menuRank(a) - menuRank(b))
+    .map(([key, items]) => ({
+      label: MENU_LABELS[key] ?? key.charAt(0).toUpperCase() + key.slice(1),
+      items,
+    }));
+}
