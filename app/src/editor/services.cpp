@@ -1,5 +1,6 @@
 #include "brisle/editor/services.h"
 
+#include "brisle/editor/vector_pictures.h"
 #include "brisle/typeset/layout/typeset_engine.h"
 
 namespace brisle::editor {
@@ -51,6 +52,7 @@ Services createServices(const typeset::HbFontRegistry* registry) {
   // the layout of a version after a small edit cheap.
   auto engine = std::make_shared<typeset::TypesetEngine>(*registry);
   services.engine = engine;
+  drawVectorPictures(registry, engine);
   services.layout = [engine](const Value& doc) -> LayoutResult {
     return std::make_shared<const typeset::DocumentLayout>(engine->layout(doc));
   };

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "brisle/editor/document_files.h"
+#include "brisle/editor/vector_pictures.h"
 #include "brisle/import/document_import.h"
 #include "brisle/import/errors.h"
 #include "brisle/import/frame.h"
@@ -224,6 +225,7 @@ int runConvert(CommandContext& context) {
     typeset::HbFontRegistry fonts;
     registerPublicationFonts(fonts, converted.doc, converted.assets);
     typeset::TypesetEngine engine(fonts);
+    const editor::VectorPictureScope vectorPictures(fonts);
     engine.prepare(converted.doc);
     placeInlineObjects(converted, engine);
     if (converted.placedItemId &&

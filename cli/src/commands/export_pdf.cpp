@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "brisle/editor/vector_pictures.h"
 #include "brisle/export/export_pdf.h"
 #include "brisle/export/impose_pdf.h"
 #include "brisle/model/container.h"
@@ -240,6 +241,7 @@ int runExportPdf(CommandContext& context) {
     typeset::HbFontRegistry fonts;
     registerPublicationFonts(fonts, loaded.doc, loaded.assets);
     typeset::TypesetEngine engine(fonts);
+    const editor::VectorPictureScope vectorPictures(fonts);
     engine.prepare(loaded.doc);
     const typeset::DocumentLayout layout = engine.layout(loaded.doc);
     const model::Bytes bytes =

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "brisle/editor/vector_pictures.h"
 #include "brisle/model/container.h"
 #include "brisle/render/png_export.h"
 #include "brisle/typeset/fonts/bundled_font_files.h"
@@ -110,6 +111,7 @@ int runExport(CommandContext& context) {
     typeset::HbFontRegistry fonts;
     registerPublicationFonts(fonts, loaded.doc, loaded.assets);
     typeset::TypesetEngine engine(fonts);
+    const editor::VectorPictureScope vectorPictures(fonts);
     engine.prepare(loaded.doc);
     const typeset::DocumentLayout layout = engine.layout(loaded.doc);
     render::PagePngOptions png;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "brisle/editor/vector_pictures.h"
 #include "brisle/export/export_svg.h"
 #include "brisle/model/container.h"
 #include "brisle/typeset/fonts/bundled_font_files.h"
@@ -107,6 +108,7 @@ int runExportSvg(CommandContext& context) {
     typeset::HbFontRegistry fonts;
     registerPublicationFonts(fonts, loaded.doc, loaded.assets);
     typeset::TypesetEngine engine(fonts);
+    const editor::VectorPictureScope vectorPictures(fonts);
     engine.prepare(loaded.doc);
     const typeset::DocumentLayout layout = engine.layout(loaded.doc);
     exporter::SvgExportOptions svg;

@@ -167,7 +167,7 @@ void PdfRenderer::drawPath(const render::PathNode& path, DrawState& state) {
 }
 
 void PdfRenderer::drawImage(const render::ImageNode& image, DrawState& state) {
-  const model::SharedBytes bytes = assets_.get(image.assetId);
+  const model::SharedBytes bytes = image.bytes ? image.bytes : assets_.get(image.assetId);
   if (!bytes) return;
   const std::optional<EmbeddedImage> embedded = images_.get(image.assetId, *bytes);
   if (!embedded) return;

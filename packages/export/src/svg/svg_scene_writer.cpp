@@ -201,7 +201,7 @@ void SvgSceneWriter::writeGlyphs(const render::GlyphsNode& glyphs, std::string& 
 }
 
 void SvgSceneWriter::writeImage(const render::ImageNode& image, std::string& out) {
-  const model::SharedBytes bytes = assets_.get(image.assetId);
+  const model::SharedBytes bytes = image.bytes ? image.bytes : assets_.get(image.assetId);
   if (!bytes) return;
   out += "<image" + numberAttribute("x", image.x) + numberAttribute("y", image.y) +
          numberAttribute("width", image.width) + numberAttribute("height", image.height) +

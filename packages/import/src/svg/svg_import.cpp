@@ -108,6 +108,8 @@ SvgConversion importSvg(std::string_view svgText, const SvgImportOptions& option
   const model::Rect drawn = model::unionBounds(bounds);
   conversion.width = drawn.width * SVG_PIXEL;
   conversion.height = drawn.height * SVG_PIXEL;
+  conversion.canvas = {size.width * SVG_PIXEL, size.height * SVG_PIXEL};
+  conversion.drawnOrigin = {drawn.x * SVG_PIXEL, drawn.y * SVG_PIXEL};
   const svg::OutputTransform output{
       {drawn.x, drawn.y}, SVG_PIXEL * fittingScale(drawn, options), {options.x, options.y}};
   svg::buildItems(drawables, output, options.name, conversion);

@@ -110,7 +110,12 @@ void paintPlaceholder(DrawingSurface& surface, const PlaceholderNode& node,
 
 void paintImage(DrawingSurface& surface, const ImageNode& node, const PaintContext& context) {
   model::Rect rect{node.x, node.y, node.width, node.height};
-  const SurfacePicture* picture = context.image ? context.image(node.assetId, node.mime) : nullptr;
+  const SurfacePicture* picture = nullptr;
+  if (node.bytes) {
+    if (context.ownImage) picture = context.ownImage(node.assetId, node.bytes, node.mime);
+  } else if (context.image) {
+    picture = context.image(node.assetId, node.mime);
+  }
   if (picture) {
     surface.drawPicture(*picture, rect);
   } else if (context.placeholders) {

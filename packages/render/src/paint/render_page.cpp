@@ -95,6 +95,10 @@ class PaintSession {
       if (!assets) return nullptr;
       return images->get(assetId, assets->get(assetId), mime);
     };
+    context_.ownImage = [images](std::string_view assetId, const model::SharedBytes& bytes,
+                                 std::string_view mime) {
+      return images->get(assetId, bytes, mime);
+    };
     if (options.pixelScale) {
       context_.pixelScale = *options.pixelScale;
     } else {

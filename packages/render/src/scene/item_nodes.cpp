@@ -8,6 +8,7 @@
 #include "brisle/render/item_kinds.h"
 #include "brisle/render/page_scene.h"
 #include "brisle/render/scene_paint.h"
+#include "brisle/render/vector_pictures.h"
 #include "scene/scene_building.h"
 
 namespace brisle::render {
@@ -81,24 +82,46 @@ std::optional<PlaceholderReason> pictureProblem(const ItemContext& context,
   return std::nullopt;
 }
 
+// An SVG picture as vectors, when an expander is registered and the bytes
+// are at hand: the drawing's own space mapped onto the content rectangle.
+std::optional<SceneNode> vectorPictureNode(const ItemContext& context, const model::Value& item,
+                                           const model::Rect& content) {
+  if (!context.options.availableAssets) return std::nullopt;
+  std::string_view assetId = item["assetId"].asStringView();
+  std::shared_ptr<const VectorPicture> picture =
+      vectorPicture(assetId, context.options.availableAssets->get(assetId));
+  if (!picture) return std::nullopt;
+  GroupNode placed;
+  placed.transform = model::multiply(
+      model::translation(content.x, content.y),
+      model::scaling(content.width / picture->width, content.height / picture->height));
+  placed.children = picture->nodes;
+  return SceneNode{std::move(placed)};
+}
+
 void pictureFrameNodes(const ItemContext& context, const model::Value& item, double width,
                        double height, SceneNodes& out) {
   Outline clip = outlineOf(item["clip"], width, height);
   emitPathNode(out, clip.path, clip.rule, item["fill"], model::Value(), width, height, context.doc);
-  if (std::optional<PlaceholderReason> problem = pictureProblem(context, item)) {
+  const model::Value& content = item["content"];
+  const model::Rect box{content["x"].asNumber(0), content["y"].asNumber(0),
+                        content["width"].asNumber(width), content["height"].asNumber(height)};
+  std::optional<PlaceholderReason> problem = pictureProblem(context, item);
+  std::optional<SceneNode> picture;
+  if (!problem) {
+    std::string assetId = item["assetId"].asString();
+    picture = SceneNode{ImageNode{assetId, context.doc["assets"][assetId]["mime"].asString(), box.x,
+                                  box.y, box.width, box.height}};
+  } else if (*problem == PlaceholderReason::Svg) {
+    picture = vectorPictureNode(context, item, box);
+    if (picture) problem.reset();
+  }
+  if (problem) {
     out.push_back(SceneNode{PlaceholderNode{*problem, width, height}});
   } else {
-    std::string assetId = item["assetId"].asString();
-    const model::Value& content = item["content"];
-    ImageNode image{assetId,
-                    context.doc["assets"][assetId]["mime"].asString(),
-                    content["x"].asNumber(0),
-                    content["y"].asNumber(0),
-                    content["width"].asNumber(width),
-                    content["height"].asNumber(height)};
     GroupNode clipped;
     clipped.clip = SceneClip{clip.path, clip.rule};
-    clipped.children.push_back(SceneNode{std::move(image)});
+    clipped.children.push_back(std::move(*picture));
     out.push_back(SceneNode{std::move(clipped)});
   }
   emitPathNode(out, clip.path, clip.rule, model::Value(), item["stroke"], width, height,

@@ -6,4 +6,5 @@ list(APPEND PACKAGE_SOURCES
   src/scene/scene_nodes.cpp
   src/scene/scene_paint.cpp
   src/scene/table_nodes.cpp
-  src/scene/text_nodes.cpp)
+  src/scene/text_nodes.cpp
+  src/scene/vector_pictures.cpp)

@@ -4,4 +4,5 @@ brisle_test(render_scene_tests
     tests/scene/scene_fixtures.cpp
     tests/scene/scene_paint_test.cpp
     tests/scene/text_nodes_test.cpp
+    tests/scene/vector_pictures_test.cpp
   DEPS brisle::render)

@@ -25,10 +25,14 @@ namespace brisle::render {
 
 using PictureLookup =
     std::function<const SurfacePicture*(std::string_view assetId, std::string_view mime)>;
+// For pictures that carry their own bytes.
+using OwnPictureLookup = std::function<const SurfacePicture*(
+    std::string_view assetId, const model::SharedBytes& bytes, std::string_view mime)>;
 
 struct PaintContext {
   GlyphCache* glyphs = nullptr;  // null: no text is drawn
   PictureLookup image;           // empty: no pictures are drawn
+  OwnPictureLookup ownImage;     // empty: no pictures with their own bytes are drawn
   bool placeholders = false;
   // Page-space matrices applied outside an item's own transform (the canvas
   // shows items being dragged this way).

@@ -23,6 +23,7 @@
 #include <variant>
 #include <vector>
 
+#include "brisle/model/asset_store.h"
 #include "brisle/model/geometry.h"
 #include "brisle/typeset/lines/line_layout.h"
 
@@ -115,6 +116,9 @@ struct ImageNode {
   std::string assetId;
   std::string mime;  // "image/png" or "image/jpeg"
   double x = 0, y = 0, width = 0, height = 0;
+  // The picture's own bytes when it is no asset of the publication (a
+  // bitmap inside a vector picture); null: the asset's bytes.
+  model::SharedBytes bytes;
 };
 
 // A hot area in frame space; nothing is painted for it.

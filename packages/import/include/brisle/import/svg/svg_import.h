@@ -22,6 +22,7 @@
 
 #include "brisle/import/frame.h"
 #include "brisle/model/asset_store.h"
+#include "brisle/model/geometry.h"
 #include "brisle/model/value.h"
 
 namespace brisle::import {
@@ -49,6 +50,10 @@ struct SvgConversion {
   std::vector<model::Value> items;  // nothing, one item, or one group
   double width = 0;                 // the drawing's size in points, before any fitting
   double height = 0;
+  // The drawing's own canvas (its width and height) and where the top-left
+  // corner of what was drawn lies on it, in points before any fitting.
+  model::Size canvas;
+  model::Point drawnOrigin;
   std::vector<std::string> warnings;  // each message once
   std::vector<model::Value> stories;  // of the created text frames
   std::vector<SvgAsset> assets;
