@@ -106,6 +106,14 @@ TEST(SvgVectorPicture, InnerBitmapsCarryTheirBytesAndTextNeedsAnEngine) {
   const auto withText = svgVectorPicture("asset_svg", bytesOf(drawing), &engine);
   ASSERT_TRUE(withText);
   EXPECT_EQ(countKind(withText->nodes, render::SceneNodeKind::Glyphs), 1);
+  // The text anchor (30, 30) in SVG pixels lies at (22.5, 22.5) pt on the canvas.
+  render::walkScene(withText->nodes, [&](const SceneNode& node, const model::Matrix& m) {
+    if (!node.glyphs() || node.glyphs()->run.glyphs.empty()) return;
+    const auto& glyph = node.glyphs()->run.glyphs.front();
+    const model::Point pen = model::applyToPoint(m, {glyph.x, glyph.y});
+    EXPECT_NEAR(pen.x, 22.5, 0.5);
+    EXPECT_NEAR(pen.y, 22.5, 4.5);  // the importer estimates the frame from the font size
+  });
 }
 
 // A 60 × 40 pt frame at (20, 20) whose content rectangle shifts the
