@@ -5,6 +5,7 @@
 
 #include "brisle/model/container.h"
 #include "brisle/model/spreads.h"
+#include "brisle/render/vector_pictures.h"
 #include "brisle/typeset/layout/typeset_engine.h"
 
 namespace brisle::editor {
@@ -144,6 +145,7 @@ void Editor::invalidateLayout() {
   // Fonts or hyphenation data changed: what the engine cached was set
   // without them.
   if (services_.engine) services_.engine->clearCache();
+  render::forgetVectorPictures();
   dropLayout();
   notify();
 }

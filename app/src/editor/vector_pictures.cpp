@@ -123,22 +123,13 @@ std::optional<render::VectorPicture> expandOrNothing(std::string_view assetId,
 
 std::function<void()> drawVectorPictures(const typeset::HbFontRegistry* fonts,
                                          std::weak_ptr<const void> fontsAlive) {
-  struct TextFonts {
-    const typeset::HbFontRegistry* fonts = nullptr;
-    std::weak_ptr<const void> alive;
-    std::unique_ptr<typeset::TypesetEngine> engine;  // made on the first text
-  };
-  auto text = std::make_shared<TextFonts>();
-  text->fonts = fonts;
-  text->alive = std::move(fontsAlive);
+  // An engine per drawing: expansions are cached anyway, and nothing set
+  // with fonts that have since changed is kept.
   return render::setVectorPictureExpander(
-      [text](std::string_view assetId, const model::Bytes& bytes) {
-        if (!text->fonts || text->alive.expired()) {
-          text->engine.reset();
-          return expandOrNothing(assetId, bytes, nullptr);
-        }
-        if (!text->engine) text->engine = std::make_unique<typeset::TypesetEngine>(*text->fonts);
-        return expandOrNothing(assetId, bytes, text->engine.get());
+      [fonts, alive = std::move(fontsAlive)](std::string_view assetId, const model::Bytes& bytes) {
+        if (!fonts || alive.expired()) return expandOrNothing(assetId, bytes, nullptr);
+        typeset::TypesetEngine engine(*fonts);
+        return expandOrNothing(assetId, bytes, &engine);
       });
 }
 

@@ -76,6 +76,10 @@ std::function<void()> setVectorPictureExpander(VectorPictureExpander expander) {
   };
 }
 
+void forgetVectorPictures() {
+  registry().forget();
+}
+
 std::shared_ptr<const VectorPicture> vectorPicture(std::string_view assetId,
                                                    const model::SharedBytes& bytes) {
   Registry& state = registry();

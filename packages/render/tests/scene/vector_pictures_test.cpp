@@ -146,6 +146,9 @@ TEST(VectorPictures, ExpansionsAreCachedByAssetAndBytesWithinBounds) {
   EXPECT_EQ(expansions.calls, 2 + static_cast<int>(MAX_CACHED_VECTOR_PICTURES));
   frameChildren(doc, &store);  // the least recently used entry went first
   EXPECT_EQ(expansions.calls, 3 + static_cast<int>(MAX_CACHED_VECTOR_PICTURES));
+  forgetVectorPictures();
+  frameChildren(doc, &store);
+  EXPECT_EQ(expansions.calls, 4 + static_cast<int>(MAX_CACHED_VECTOR_PICTURES));
 }
 
 TEST(VectorPictures, ADrawingThatShowsItselfStopsAfterOneLevel) {

@@ -44,6 +44,10 @@ using VectorPictureExpander = std::function<std::optional<VectorPicture>(
 // registered one.
 std::function<void()> setVectorPictureExpander(VectorPictureExpander expander);
 
+// Drops every cached expansion, for when what the expander draws with has
+// changed (fonts loaded later set a drawing's text differently).
+void forgetVectorPictures();
+
 // The expansion of an asset's bytes; null without an expander or bytes,
 // when the expander found nothing to draw, and for a picture nested in the
 // expansion of another (a drawing that embeds itself stops there).
