@@ -159,6 +159,21 @@ TEST(PubTextCorpus, SampleFormattingAndTable) {
   EXPECT_EQ(result.text.fonts.front(), "Times New Roman");
 }
 
+TEST(PubTextCorpus, SymbolFontBulletsBecomeUnicode) {
+  // Six bulleted paragraphs whose bullets are drawn from Symbol.
+  const ReadText result =
+      readPubText(corpusDir() / "mspubtest-v12.0-REG-TXT1-pub97-to-pub2007-with-pub2007.pub");
+  std::vector<std::string> bullets;
+  for (const auto& [id, story] : result.text.stories) {
+    for (const auto& paragraph : story.paragraphs) {
+      const Value& list = paragraph["props"]["list"];
+      if (list["type"].asStringView() == "bullet") bullets.push_back(list["char"].asString());
+    }
+  }
+  EXPECT_EQ(bullets,
+            (std::vector<std::string>{"\u2022", "\u2022", "\u2666", "\u21D2", "\u25CA", "\u2217"}));
+}
+
 TEST(PubTextCorpus, EveryFileReadsWithinItsBounds) {
   std::size_t read = 0;
   for (const auto& folder : {corpusDir(), corpusDir() / "malformed"}) {
