@@ -88,6 +88,7 @@ struct TableRecord {
   std::string containerId;
   std::vector<std::vector<std::string>> cellStoryIds;  // rows × columns
   std::vector<std::vector<bool>> merged;               // covered by another cell's span
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> cellTextOrder;  // open cells in text order
   double x = 0;
   double y = 0;
   bool built = false;

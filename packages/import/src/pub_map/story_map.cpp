@@ -231,6 +231,17 @@ void buildStories(MapContext& context) {
         }
       }
       if (cells.empty()) continue;
+      // The file's cell list may fill the cells in another order than row by row.
+      if (!table.cellTextOrder.empty() && table.cellTextOrder.size() == open.size()) {
+        std::vector<std::size_t> ordered;
+        for (const auto& [r, c] : table.cellTextOrder) {
+          const std::size_t index = r * table.cellStoryIds[0].size() + c;
+          if (r < table.cellStoryIds.size() && c < table.cellStoryIds[r].size() &&
+              std::find(open.begin(), open.end(), index) != open.end())
+            ordered.push_back(index);
+        }
+        if (ordered.size() == open.size()) open = std::move(ordered);
+      }
       std::vector<std::vector<Value>> cellParagraphs(cells.size());
       if (table.pubStoryId) {
         const auto source = context.model.stories.find(*table.pubStoryId);
@@ -244,7 +255,7 @@ void buildStories(MapContext& context) {
           // Publisher lists no end for a cell covered by a merge, so a list
           // as long as the open cells fills those.
           std::vector<std::size_t> targets;
-          if (ends && ends->size() != cells.size() && ends->size() == open.size()) {
+          if (ends && ends->size() == open.size()) {
             targets = open;
           } else {
             for (std::size_t c = 0; c < cells.size(); ++c)

@@ -66,6 +66,7 @@ std::vector<Value> mapTable(MapContext& context, const PubShape& shape, const Ta
   record.containerId = target.containerId;
   record.x = box.x;
   record.y = box.y;
+  record.cellTextOrder = shape.cellTextOrder;
   std::vector<Value> cellRows;
   bool imageFillDropped = false;
   for (std::size_t r = 0; r < rows; ++r) {
