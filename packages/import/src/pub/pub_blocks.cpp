@@ -17,7 +17,11 @@ std::uint32_t readU32At(std::span<const std::uint8_t> bytes, std::size_t at) {
 PubPayload payloadOf(std::uint8_t type, std::size_t& fixedSize) {
   fixedSize = 0;
   switch (type) {
+    // 0x02 sits in Publisher's text property lists as the flag that turns a
+    // property off (a run that is not bold in a bold style); like 0x00 it
+    // has no payload, and the lists read consistently to their end so.
     case 0x00:
+    case 0x02:
     case 0x05:
     case 0x08:
     case 0x0A:

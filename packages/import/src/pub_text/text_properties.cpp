@@ -31,8 +31,12 @@ double roundTo3(double value) {
   return std::round(value * 1000) / 1000;
 }
 
-// A flag is set by a block without payload as well as by a non-zero value.
+// A flag is set by a block without payload as well as by a non-zero value;
+// the payload-less type 0x02 clears it.
+constexpr std::uint8_t FLAG_OFF_BLOCK_TYPE = 0x02;
+
 bool flagValue(const PubBlock& block) {
+  if (block.type == FLAG_OFF_BLOCK_TYPE) return false;
   if (block.payload == PubPayload::None || block.payload == PubPayload::Unrecognised) return true;
   return block.value != 0;
 }

@@ -35,6 +35,7 @@ TEST(PubBlocks, EveryTypeHasItsPayloadSize) {
       {0x70, 4, PubPayload::U32},         {0xB8, 4, PubPayload::U32},
       {0x28, 8, PubPayload::FixedBytes},  {0x38, 16, PubPayload::FixedBytes},
       {0x48, 24, PubPayload::FixedBytes}, {0x33, 0, PubPayload::Unrecognised},
+      {0x02, 0, PubPayload::None},
   };
   for (const auto& c : cases) {
     // The block, then a marker block that is only found when the payload

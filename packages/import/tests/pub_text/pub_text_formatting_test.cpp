@@ -90,6 +90,10 @@ TEST(PubTextFormatting, CharacterProperties) {
   const std::vector<Case> cases = {
       {{flagBlock(2)}, "bold", true},
       {{u32Block(2, 0)}, "bold", false},
+      // The payload-less 0x02 block turns a flag off, and the properties
+      // after it are still read.
+      {{Bytes{2, 0x02}, u32Block(12, 127000)}, "bold", false},
+      {{Bytes{2, 0x02}, u32Block(12, 127000)}, "sizePt", 10},
       {{u32Block(3, 1)}, "italic", true},
       {{flagBlock(4)}, "outline", true},
       {{flagBlock(5)}, "shadow", true},
