@@ -14,6 +14,38 @@ using escher::fixed16;
 using escher::ShapeProperties;
 
 constexpr std::uint16_t SHAPE_TYPE_PICTURE_FRAME = 75;
+// Longest WordArt text and font name kept, in UTF-16 code units.
+constexpr std::size_t MAX_WORD_ART_TEXT = 4096;
+constexpr std::size_t MAX_FONT_NAME = 128;
+
+bool isWordArtType(std::uint16_t type) {
+  return (type >= 24 && type <= 31) || (type >= 136 && type <= 175);
+}
+
+// The geometry text of a WordArt shape; nothing without text.
+std::optional<PubWordArt> readWordArt(const ShapeProperties& props) {
+  const EscherProperty* text = props.find(192);
+  if (text == nullptr) return std::nullopt;
+  PubWordArt art;
+  art.text = escher::utf16Property(*text, MAX_WORD_ART_TEXT);
+  if (art.text.empty()) return std::nullopt;
+  if (const EscherProperty* font = props.find(197))
+    art.fontFamily = escher::utf16Property(*font, MAX_FONT_NAME);
+  if (const auto size = props.value(195)) {
+    const double pt = fixed16(*size);
+    if (std::isfinite(pt) && pt > 0) art.sizePt = pt;
+  }
+  static constexpr const char* ALIGNS[] = {"stretch", "center",        "left",
+                                           "right",   "letterJustify", "wordJustify"};
+  const std::uint32_t align = props.value(194).value_or(1);
+  art.align = align < 6 ? ALIGNS[align] : "center";
+  art.underline = props.flag(255, 3).value_or(false);
+  art.italic = props.flag(255, 4).value_or(false);
+  art.bold = props.flag(255, 5).value_or(false);
+  art.stretch = props.flag(255, 10).value_or(false);
+  art.vertical = props.flag(255, 13).value_or(false);
+  return art;
+}
 
 double emu(std::int64_t value) {
   return static_cast<double>(value) / EMU_PER_POINT;
@@ -279,6 +311,13 @@ bool ShapeBuilder::build(const DrawingShape& shape, const Box* groupBox,
     result.fill = props.fill(report_);
     result.line = props.line();
     result.borders = props.borders();
+  } else if (auto wordArt = isWordArtType(shape.shapeType) ? readWordArt(props) : std::nullopt) {
+    // Its outline is the text's path, which the mapper replaces by a text
+    // frame; the fill gives the text its colour.
+    result.type = "shape";
+    result.wordArt = std::move(wordArt);
+    result.fill = props.fill(report_);
+    result.line = props.line();
   } else {
     result.type = "shape";
     result.geometry = buildGeometry(shape, box.width, box.height, report_);

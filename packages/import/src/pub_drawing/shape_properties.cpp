@@ -61,11 +61,15 @@ double fixed16(std::uint32_t value) {
   return static_cast<std::int32_t>(value) / 65536.0;
 }
 
-std::string utf16Property(const EscherProperty& property) {
+std::string utf16Property(const EscherProperty& property, std::size_t maxUnits) {
   std::u16string text;
   for (std::size_t i = 0; i + 1 < property.data.size(); i += 2) {
     const auto unit = static_cast<char16_t>(property.data[i] | (property.data[i + 1] << 8));
     if (unit == 0) break;
+    if (text.size() >= maxUnits) {
+      if (!text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF) text.pop_back();
+      break;
+    }
     text.push_back(unit);
   }
   return model::unicode::utf16ToUtf8(text);

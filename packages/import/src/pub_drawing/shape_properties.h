@@ -3,6 +3,7 @@
 // Reading the drawing properties of one shape: boolean sets, colours,
 // fill, line, per-side borders and wrap, with Office's defaults.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -41,6 +42,8 @@ class ShapeProperties {
 };
 
 double fixed16(std::uint32_t value);
-std::string utf16Property(const EscherProperty& property);
+// The UTF-16 text of a complex property up to its first NUL, at most
+// `maxUnits` code units (a surrogate pair is not split).
+std::string utf16Property(const EscherProperty& property, std::size_t maxUnits = SIZE_MAX);
 
 }  // namespace brisle::import::escher

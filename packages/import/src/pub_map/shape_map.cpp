@@ -12,6 +12,7 @@
 #include "brisle/model/factories.h"
 #include "brisle/model/geometry.h"
 #include "brisle/model/ids.h"
+#include "brisle/model/text.h"
 #include "map_context.h"
 
 namespace brisle::import::pubmap {
@@ -264,6 +265,107 @@ std::vector<Value> mapTextShape(MapContext& context, const PubShape& shape, cons
   return items;
 }
 
+std::size_t codePoints(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// The lines of a WordArt text (CR LF, CR or LF between them), without the
+// empty lines at its end.
+std::vector<std::string> wordArtLines(std::string_view text) {
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.emplace_back();
+    } else {
+      lines.back() += text[i];
+    }
+  }
+  while (lines.size() > 1 && lines.back().empty())
+    lines.pop_back();
+  return lines;
+}
+
+// WordArt bends and stretches its text to the shape's box; here the text
+// is set straight in a frame of that box, as large as fits: one line's
+// height each, no wider than the box by the same advance estimate as the
+// SVG importer's text, with shrink-to-fit for where the estimate is short.
+std::vector<Value> mapWordArt(MapContext& context, const PubShape& shape, const Target& target) {
+  constexpr double LINE_HEIGHT = 1.2;  // of the font size, for one line
+  const PubWordArt& art = *shape.wordArt;
+  context.approx("shape.wordArt",
+                 "WordArt was imported as plain text in a text frame; its shape and effects were "
+                 "removed.",
+                 target.pageIndex);
+  const model::Rect box = boxOf(shape);
+  const std::vector<std::string> lines = wordArtLines(art.text);
+  std::size_t longest = 0;
+  for (const std::string& line : lines)
+    longest = std::max(longest, codePoints(line));
+  double size = box.height / (static_cast<double>(lines.size()) * LINE_HEIGHT);
+  const double advance = art.bold ? 0.62 : 0.56;
+  if (longest > 0) size = std::min(size, box.width / (static_cast<double>(longest) * advance));
+  size = clampNumber(size, 0.5, 1638, 10);
+
+  // The text takes the fill's colour (a gradient's first stop); an
+  // unfilled WordArt its outline's, else black.
+  PubColor color;
+  double opacity = 1;
+  const PubFill& fill = shape.fill;
+  if (fill.type == "solid") {
+    color = fill.color;
+    opacity = fill.opacity;
+  } else if (fill.type == "gradient" && !fill.stops.empty()) {
+    const auto first = std::min_element(
+        fill.stops.begin(), fill.stops.end(),
+        [](const PubGradientStop& a, const PubGradientStop& b) { return a.offset < b.offset; });
+    color = first->color;
+    opacity = first->opacity;
+  } else if (shape.line) {
+    color = shape.line->color;
+    opacity = shape.line->opacity;
+  }
+
+  model::ObjectBuilder chars;
+  if (!art.fontFamily.empty()) chars.set("fontFamily", art.fontFamily);
+  chars.set("fontSize", size);
+  chars.set("fontWeight", art.bold ? 700 : 400);
+  chars.set("fontStyle", art.italic ? "italic" : "normal");
+  if (art.underline) chars.set("underline", true);
+  chars.set("color", mapColor(context, color, fraction(opacity), target.pageIndex));
+  const Value charProps = std::move(chars).build();
+  const std::string_view align = art.align == "left"    ? "left"
+                                 : art.align == "right" ? "right"
+                                 : art.align == "letterJustify" || art.align == "wordJustify"
+                                     ? "justifyAll"
+                                     : "center";
+  const Value paraProps = Value::object(
+      {{"align", align}, {"lineSpacing", Value::object({{"mode", "multiple"}, {"value", 1}})}});
+  std::vector<Value> paragraphs;
+  for (const std::string& line : lines) {
+    Value run = Value::object({{"text", line}, {"styleId", nullptr}, {"props", charProps}});
+    paragraphs.push_back(model::normalizeRuns(Value::object(
+        {{"styleId", nullptr}, {"props", paraProps}, {"runs", Value::array({run})}})));
+  }
+
+  const std::string storyId = model::newId("story");
+  Value frame = withCommon(context, model::createTextFrame(box, storyId), shape, target);
+  model::ObjectBuilder out(frame);
+  out.set("insets", Value::object({{"top", 0}, {"right", 0}, {"bottom", 0}, {"left", 0}}));
+  out.set("verticalAlign", "middle");
+  out.set("autoFit", "shrink");
+  out.set("fill", Value::object({{"type", "none"}}));
+  out.set("stroke", mapStroke(context, std::nullopt, target.pageIndex));
+  frame = std::move(out).build();
+  context.stories.set(storyId,
+                      Value::object({{"id", storyId},
+                                     {"frameIds", Value::array({frame["id"]})},
+                                     {"paragraphs", Value::array(std::move(paragraphs))}}));
+  return {frame};
+}
+
 std::vector<Value> mapPicture(MapContext& context, const PubShape& shape, const Target& target) {
   std::vector<Value> items;
   const model::Rect box = boxOf(shape);
@@ -507,6 +609,7 @@ std::vector<Value> mapShape(MapContext& context, const PubShape& shape, const Ta
   }
   if (shape.type == "text") return mapTextShape(context, shape, target);
   if (shape.type == "picture") return mapPicture(context, shape, target);
+  if (shape.type == "shape" && shape.wordArt) return mapWordArt(context, shape, target);
   if (shape.type == "shape") return mapPlainShape(context, shape, target);
   if (shape.type == "group") return mapGroup(context, shape, target, depth);
   if (shape.type == "table") return mapTable(context, shape, target);

@@ -5,4 +5,5 @@ brisle_test(import_pub_drawing_tests
     tests/pub_drawing/escher_pictures_test.cpp
     tests/pub_drawing/escher_corpus_test.cpp
     tests/pub_drawing/presets_test.cpp
+    tests/pub_drawing/escher_word_art_test.cpp
   DEPS brisle::import brisle_dep_zlib)

@@ -123,6 +123,21 @@ struct PubCrop {
   double left = 0;
 };
 
+// The geometry text of a WordArt shape (Office's text effects): the text
+// and how it is set; the effect's outline itself is not kept.
+struct PubWordArt {
+  std::string text;  // UTF-8; CR, LF or CR LF between lines
+  std::string fontFamily;
+  std::optional<double> sizePt;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  std::string align = "center";  // "stretch", "center", "left", "right", "letterJustify",
+                                 // "wordJustify"
+  bool stretch = false;
+  bool vertical = false;
+};
+
 // One intermediate shape record; `type` says which of the fields below the
 // common ones are meaningful.
 struct PubShape {
@@ -168,6 +183,8 @@ struct PubShape {
   std::optional<PubLine> line;
   std::array<std::optional<PubLine>, 4> borders;  // top, right, bottom, left
   PubGeometry geometry;
+  // shape: a WordArt shape's text
+  std::optional<PubWordArt> wordArt;
   // picture, borderArt
   std::optional<std::uint32_t> imageId;
   PubCrop crop;
