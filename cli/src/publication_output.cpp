@@ -39,6 +39,25 @@ void registerPublicationFonts(typeset::HbFontRegistry& fonts, const model::Value
   }
 }
 
+PublicationTypesetter::PublicationTypesetter(const model::Value& doc,
+                                             const model::AssetStore& assets)
+    : engine_(fonts_), vectorPictures_(fonts_) {
+  registerPublicationFonts(fonts_, doc, assets);
+}
+
+typeset::DocumentLayout PublicationTypesetter::layOut(const model::Value& doc) {
+  engine_.prepare(doc);
+  return engine_.layout(doc);
+}
+
+bool hasPage(std::ostream& err, std::string_view command, const model::Value& doc, long page) {
+  const std::size_t pageCount = doc["pages"].size();
+  if (page >= 1 && static_cast<std::size_t>(page) <= pageCount) return true;
+  err << "brisle-cli " << command << ": the publication has " << pageCount
+      << (pageCount == 1 ? " page" : " pages") << ", no page " << page << "\n";
+  return false;
+}
+
 model::Bytes publicationOutput(OutputKind kind, const model::Value& doc,
                                const model::AssetStore& assets,
                                const typeset::DocumentLayout& layout,

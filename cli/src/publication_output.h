@@ -6,12 +6,16 @@
 
 #include <cstddef>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 
+#include "brisle/editor/vector_pictures.h"
 #include "brisle/model/asset_store.h"
 #include "brisle/model/value.h"
 #include "brisle/typeset/fonts/font_registry.h"
 #include "brisle/typeset/layout/document_layout.h"
+#include "brisle/typeset/layout/typeset_engine.h"
 
 namespace brisle::cli {
 
@@ -26,6 +30,30 @@ std::optional<OutputKind> outputKindOf(const std::string& path);
 // damaged font asset leaves its text to the substitutes.
 void registerPublicationFonts(typeset::HbFontRegistry& fonts, const model::Value& doc,
                               const model::AssetStore& assets);
+
+// What every command that draws pages sets up: the publication's fonts
+// (as registerPublicationFonts), an engine over them, and its SVG pictures
+// drawable while this lives.
+class PublicationTypesetter {
+ public:
+  PublicationTypesetter(const model::Value& doc, const model::AssetStore& assets);
+  PublicationTypesetter(const PublicationTypesetter&) = delete;
+  PublicationTypesetter& operator=(const PublicationTypesetter&) = delete;
+
+  const typeset::HbFontRegistry& fonts() const { return fonts_; }
+  typeset::TypesetEngine& engine() { return engine_; }
+  // Prepares `doc` (hyphenation patterns of its languages) and lays it out.
+  typeset::DocumentLayout layOut(const model::Value& doc);
+
+ private:
+  typeset::HbFontRegistry fonts_;
+  typeset::TypesetEngine engine_;
+  editor::VectorPictureScope vectorPictures_;
+};
+
+// Whether page `page` (from 1) exists in `doc`; otherwise tells on `err`,
+// as "brisle-cli COMMAND: the publication has N pages, no page P".
+bool hasPage(std::ostream& err, std::string_view command, const model::Value& doc, long page);
 
 struct OutputOptions {
   std::size_t page = 0;  // the page drawn into an SVG or PNG, from 0

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "brisle/editor/document_files.h"
-#include "brisle/editor/vector_pictures.h"
 #include "brisle/import/document_import.h"
 #include "brisle/import/errors.h"
 #include "brisle/import/frame.h"
@@ -222,10 +221,8 @@ int runConvert(CommandContext& context) {
       return EXIT_FAILURE_STATUS;
     }
 
-    typeset::HbFontRegistry fonts;
-    registerPublicationFonts(fonts, converted.doc, converted.assets);
-    typeset::TypesetEngine engine(fonts);
-    const editor::VectorPictureScope vectorPictures(fonts);
+    PublicationTypesetter typesetter(converted.doc, converted.assets);
+    typeset::TypesetEngine& engine = typesetter.engine();
     engine.prepare(converted.doc);
     placeInlineObjects(converted, engine);
     if (converted.placedItemId &&
@@ -238,16 +235,13 @@ int runConvert(CommandContext& context) {
 
     OutputOptions output;
     output.page = static_cast<std::size_t>(options.page - 1);
-    const std::size_t pageCount = converted.doc["pages"].size();
-    if ((*kind == OutputKind::Svg || *kind == OutputKind::Png) && output.page >= pageCount) {
-      context.err << "brisle-cli convert: the publication has " << pageCount
-                  << (pageCount == 1 ? " page" : " pages") << ", no page " << options.page << "\n";
+    if ((*kind == OutputKind::Svg || *kind == OutputKind::Png) &&
+        !hasPage(context.err, "convert", converted.doc, options.page))
       return EXIT_FAILURE_STATUS;
-    }
     const typeset::DocumentLayout layout =
         *kind == OutputKind::Publication ? typeset::DocumentLayout{} : engine.layout(converted.doc);
     writeFileAtomically(options.output, publicationOutput(*kind, converted.doc, converted.assets,
-                                                          layout, fonts, output));
+                                                          layout, typesetter.fonts(), output));
   } catch (const import::ImportError& error) {
     if (options.report == ReportFormat::Json && !warnings.empty())
       printReport(context, import::reportFromWarnings(fileName, warnings), options.report);

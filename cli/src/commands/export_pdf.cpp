@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "brisle/editor/vector_pictures.h"
 #include "brisle/export/export_pdf.h"
 #include "brisle/export/impose_pdf.h"
 #include "brisle/model/container.h"
 #include "brisle/model/page_sizes.h"
-#include "brisle/typeset/fonts/bundled_font_files.h"
-#include "brisle/typeset/fonts/bundled_fonts.h"
 #include "brisle/typeset/layout/typeset_engine.h"
 #include "command_registry.h"
 #include "file_io.h"
@@ -238,14 +235,10 @@ int runExportPdf(CommandContext& context) {
     std::vector<std::string> warnings;
     pdf.onWarning = [&warnings](const std::string& warning) { warnings.push_back(warning); };
 
-    typeset::HbFontRegistry fonts;
-    registerPublicationFonts(fonts, loaded.doc, loaded.assets);
-    typeset::TypesetEngine engine(fonts);
-    const editor::VectorPictureScope vectorPictures(fonts);
-    engine.prepare(loaded.doc);
-    const typeset::DocumentLayout layout = engine.layout(loaded.doc);
-    const model::Bytes bytes =
-        exporter::exportPdf(loaded.doc, &layout, fonts, loaded.assets, pdf, exporter::imposeSheets);
+    PublicationTypesetter typesetter(loaded.doc, loaded.assets);
+    const typeset::DocumentLayout layout = typesetter.layOut(loaded.doc);
+    const model::Bytes bytes = exporter::exportPdf(loaded.doc, &layout, typesetter.fonts(),
+                                                   loaded.assets, pdf, exporter::imposeSheets);
     writeFileAtomically(options.output, bytes);
     for (const std::string& warning : warnings)
       context.err << "brisle-cli export: warning: " << warning << "\n";

@@ -8,11 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "brisle/editor/vector_pictures.h"
 #include "brisle/model/container.h"
 #include "brisle/render/png_export.h"
-#include "brisle/typeset/fonts/bundled_font_files.h"
-#include "brisle/typeset/fonts/bundled_fonts.h"
 #include "brisle/typeset/layout/typeset_engine.h"
 #include "command_registry.h"
 #include "file_io.h"
@@ -102,22 +99,14 @@ int runExport(CommandContext& context) {
 
   try {
     model::LoadResult loaded = model::readContainer(readFileBytes(options.input));
-    std::size_t pageCount = loaded.doc["pages"].size();
-    if (static_cast<std::size_t>(options.page) > pageCount) {
-      context.err << "brisle-cli export: the publication has " << pageCount
-                  << (pageCount == 1 ? " page" : " pages") << ", no page " << options.page << "\n";
-      return EXIT_FAILURE_STATUS;
-    }
-    typeset::HbFontRegistry fonts;
-    registerPublicationFonts(fonts, loaded.doc, loaded.assets);
-    typeset::TypesetEngine engine(fonts);
-    const editor::VectorPictureScope vectorPictures(fonts);
-    engine.prepare(loaded.doc);
-    const typeset::DocumentLayout layout = engine.layout(loaded.doc);
+    if (!hasPage(context.err, "export", loaded.doc, options.page)) return EXIT_FAILURE_STATUS;
+    PublicationTypesetter typesetter(loaded.doc, loaded.assets);
+    const typeset::DocumentLayout layout = typesetter.layOut(loaded.doc);
     render::PagePngOptions png;
     png.dpi = options.dpi;
-    model::Bytes bytes = render::renderPagePng(loaded.doc, &layout, &fonts, &loaded.assets,
-                                               static_cast<std::size_t>(options.page - 1), png);
+    model::Bytes bytes =
+        render::renderPagePng(loaded.doc, &layout, &typesetter.fonts(), &loaded.assets,
+                              static_cast<std::size_t>(options.page - 1), png);
     writeFileAtomically(options.output, bytes);
   } catch (const std::exception& error) {
     context.err << error.what() << "\n";
