@@ -44,6 +44,10 @@ inline double fraction(double value, double fallback = 1) {
 // Degrees in [0, 360).
 double normalizeAngle(double degrees);
 
+// Without leading and trailing spaces, tabs and line ends (titles and
+// alternative texts).
+std::string trimmed(std::string_view text);
+
 // Records by id in the order they were first set, built into one object
 // at the end, so that adding a record does not copy all the others (a
 // file may have tens of thousands of table cells, each with a story).

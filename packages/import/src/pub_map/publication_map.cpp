@@ -17,9 +17,7 @@ namespace brisle::import {
 using model::Value;
 using namespace pubmap;
 
-namespace {
-
-std::string trimmed(std::string_view text) {
+std::string pubmap::trimmed(std::string_view text) {
   const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   std::size_t start = 0;
   std::size_t end = text.size();
@@ -29,6 +27,8 @@ std::string trimmed(std::string_view text) {
     --end;
   return std::string(text.substr(start, end - start));
 }
+
+namespace {
 
 std::string titleFromFileName(std::string_view fileName) {
   const std::size_t slash = fileName.find_last_of("/\\");

@@ -36,17 +36,6 @@ std::string effectName(std::string_view effect) {
   return "An";
 }
 
-std::string trimmed(std::string_view text) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  std::size_t start = 0;
-  std::size_t end = text.size();
-  while (start < end && space(text[start]))
-    ++start;
-  while (end > start && space(text[end - 1]))
-    --end;
-  return std::string(text.substr(start, end - start));
-}
-
 model::Rect boxOf(const PubShape& shape) {
   return {coordinate(shape.x), coordinate(shape.y), extent(shape.width), extent(shape.height)};
 }
