@@ -1,5 +1,8 @@
 #include "publication_output.h"
 
+#include <cerrno>
+#include <cstdlib>
+
 #include "brisle/export/export_pdf.h"
 #include "brisle/export/export_svg.h"
 #include "brisle/model/container.h"
@@ -37,6 +40,21 @@ void registerPublicationFonts(typeset::HbFontRegistry& fonts, const model::Value
       // The substitutes set this font's text.
     }
   }
+}
+
+bool parsePageNumber(const std::string& text, long& value) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  errno = 0;
+  value = std::strtol(text.c_str(), nullptr, 10);
+  return errno == 0 && value >= 1;
+}
+
+bool namesOutput(const std::vector<std::string>& args, OutputKind kind) {
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if ((args[i] == "-o" || args[i] == "--output") && outputKindOf(args[i + 1]) == kind)
+      return true;
+  }
+  return false;
 }
 
 PublicationTypesetter::PublicationTypesetter(const model::Value& doc,

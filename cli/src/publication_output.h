@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "brisle/editor/vector_pictures.h"
 #include "brisle/model/asset_store.h"
@@ -54,6 +55,12 @@ class PublicationTypesetter {
 // Whether page `page` (from 1) exists in `doc`; otherwise tells on `err`,
 // as "brisle-cli COMMAND: the publication has N pages, no page P".
 bool hasPage(std::ostream& err, std::string_view command, const model::Value& doc, long page);
+
+// A page number as people write it: digits only, from 1.
+bool parsePageNumber(const std::string& text, long& value);
+
+// Whether the command line names an output (-o/--output) of that kind.
+bool namesOutput(const std::vector<std::string>& args, OutputKind kind);
 
 struct OutputOptions {
   std::size_t page = 0;  // the page drawn into an SVG or PNG, from 0

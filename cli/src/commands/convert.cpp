@@ -65,13 +65,6 @@ std::string withoutExtension(const std::string& name) {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-bool parsePageNumber(const std::string& text, long& value) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  errno = 0;
-  value = std::strtol(text.c_str(), nullptr, 10);
-  return errno == 0 && value >= 1;
-}
-
 model::Value autoflowToValue(const model::AutoflowResult& result) {
   return model::Value::object({{"pagesAdded", result.pagesAdded},
                                {"framesAdded", result.framesAdded},

@@ -52,22 +52,6 @@ int usageError(CommandContext& context, const std::string& message) {
   return EXIT_USAGE;
 }
 
-bool hasPdfExtension(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string extension = path.substr(path.size() - 4);
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return extension == ".pdf";
-}
-
-bool parsePageNumber(const std::string& text, std::int64_t& value) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  errno = 0;
-  value = std::strtoll(text.c_str(), nullptr, 10);
-  return errno == 0 && value >= 1;
-}
-
 // "1-3,5" → 1 2 3 5. Ranges may not run backwards.
 bool parsePageList(const std::string& text, std::vector<std::int64_t>& pages) {
   std::size_t start = 0;
@@ -75,7 +59,7 @@ bool parsePageList(const std::string& text, std::vector<std::int64_t>& pages) {
     const std::size_t comma = std::min(text.find(',', start), text.size());
     const std::string part = text.substr(start, comma - start);
     const std::size_t dash = part.find('-');
-    std::int64_t first = 0, last = 0;
+    long first = 0, last = 0;
     if (dash == std::string::npos) {
       if (!parsePageNumber(part, first)) return false;
       last = first;
@@ -147,10 +131,7 @@ bool parseMarks(const std::string& text, std::optional<exporter::PdfMarks>& mark
 }  // namespace
 
 bool exportsPdf(const std::vector<std::string>& args) {
-  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-    if ((args[i] == "-o" || args[i] == "--output") && hasPdfExtension(args[i + 1])) return true;
-  }
-  return false;
+  return namesOutput(args, OutputKind::Pdf);
 }
 
 int runExportPdf(CommandContext& context) {
@@ -204,7 +185,7 @@ int runExportPdf(CommandContext& context) {
   }
   if (options.input.empty()) return usageError(context, "no input file");
   if (options.output.empty()) return usageError(context, "no output file (-o OUT.pdf)");
-  if (!hasPdfExtension(options.output))
+  if (outputKindOf(options.output) != OutputKind::Pdf)
     return usageError(context, "the output must be a .pdf file");
 
   try {

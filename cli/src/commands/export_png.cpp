@@ -40,16 +40,6 @@ int usageError(CommandContext& context, const std::string& message) {
   return EXIT_USAGE;
 }
 
-bool endsWith(const std::string& text, const std::string& suffix) {
-  if (text.size() < suffix.size()) return false;
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    char c = text[text.size() - suffix.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
-  }
-  return true;
-}
-
 bool parseWhole(const std::string& text, long& value) {
   errno = 0;
   char* end = nullptr;
@@ -94,7 +84,7 @@ int runExport(CommandContext& context) {
   }
   if (options.input.empty()) return usageError(context, "no input file");
   if (options.output.empty()) return usageError(context, "no output file (-o OUT.png)");
-  if (!endsWith(options.output, ".png"))
+  if (outputKindOf(options.output) != OutputKind::Png)
     return usageError(context, "the output must be a .png file");
 
   try {

@@ -39,29 +39,10 @@ int usageError(CommandContext& context, const std::string& message) {
   return EXIT_USAGE;
 }
 
-bool hasSvgExtension(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string extension = path.substr(path.size() - 4);
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return extension == ".svg";
-}
-
-bool parsePageNumber(const std::string& text, long& value) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  errno = 0;
-  value = std::strtol(text.c_str(), nullptr, 10);
-  return errno == 0 && value >= 1;
-}
-
 }  // namespace
 
 bool exportsSvg(const std::vector<std::string>& args) {
-  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-    if ((args[i] == "-o" || args[i] == "--output") && hasSvgExtension(args[i + 1])) return true;
-  }
-  return false;
+  return namesOutput(args, OutputKind::Svg);
 }
 
 int runExportSvg(CommandContext& context) {
@@ -91,7 +72,7 @@ int runExportSvg(CommandContext& context) {
   }
   if (options.input.empty()) return usageError(context, "no input file");
   if (options.output.empty()) return usageError(context, "no output file (-o OUT.svg)");
-  if (!hasSvgExtension(options.output))
+  if (outputKindOf(options.output) != OutputKind::Svg)
     return usageError(context, "the output must be a .svg file");
 
   try {
