@@ -35,6 +35,7 @@
 #include "brisle/typeset/hyphenation/hyphenation.h"
 #include "browser_hyphenation_loader.h"
 #include "browser_text_services.h"
+#include "core_context.h"
 #include "import_transfer.h"
 
 namespace brisle::web {
@@ -89,13 +90,40 @@ model::DocumentOptions documentOptions(const Value& options) {
   return out;
 }
 
+std::vector<std::pair<std::string, StateSection>>& stateSections() {
+  static std::vector<std::pair<std::string, StateSection>> sections;
+  return sections;
+}
+
+std::function<void()>& shellNotifier() {
+  static std::function<void()> notifier;
+  return notifier;
+}
+
 }  // namespace
+
+CoreContext& coreContext() {
+  static CoreContext context;
+  return context;
+}
+
+void addStateSection(std::string name, StateSection section) {
+  stateSections().emplace_back(std::move(name), std::move(section));
+}
+
+void notifyShell() {
+  if (shellNotifier()) shellNotifier()();
+}
 
 class EditorCore {
  public:
   EditorCore() = default;
   ~EditorCore() {
     if (textServices_) model::setTextServices(nullptr);
+    if (coreContext().editor == editor_.get()) {
+      coreContext() = CoreContext();
+      shellNotifier() = nullptr;
+    }
   }
 
   // The shell's bridge to Intl and TextDecoder becomes the text services.
@@ -229,6 +257,8 @@ class EditorCore {
       registerImportReportCommand();
       editor_->subscribe([this] { changed(); });
       state_.setListener([this] { changed(); });
+      coreContext() = CoreContext{editor_.get(), &state_, fonts_.get()};
+      shellNotifier() = [this] { changed(); };
       return model::toJson(Value::object({{"ok", true}}));
     } catch (const std::exception& error) {
       return errorJson(error);
@@ -259,7 +289,7 @@ class EditorCore {
            {"checked", command->isChecked ? Value(command->isChecked(e)) : Value()}}));
     }
     const auto& history = e.history();
-    return model::toJson(Value::object({
+    Value record = Value::object({
         {"version", static_cast<double>(e.version())},
         {"docId", doc["id"]},
         {"title", doc["meta"]["title"]},
@@ -277,7 +307,10 @@ class EditorCore {
         {"tool", e.tool()},
         {"commands", Value::array(std::move(commands))},
         {"app", state_.record()},
-    }));
+    });
+    for (const auto& [name, section] : stateSections())
+      record = record.with(name, section(e));
+    return model::toJson(record);
   }
 
   // The whole publication JSON (for the debugging handle and tests).
