@@ -1,0 +1,2 @@
+list(APPEND PACKAGE_SOURCES
+  src/settings/settings.cpp)
