@@ -4,7 +4,9 @@
 // which exists before the core does).
 
 import type { EditorCore, EditorState } from "../core/core_api.js";
+import type { SettingsApi, TemplatesApi } from "../core/interface_api.js";
 import type { Platform } from "../platform/platform.js";
+import type { SettingsStore } from "../settings/settings_store.js";
 import type { PagePainter, PageThumbnails } from "../render/page_painter.js";
 
 export interface ShellEditor {
@@ -53,8 +55,19 @@ export interface ShellActions {
   setActivePage(index: number): void;
 }
 
+// What the preferences and New Publication dialogs work with.
+export interface PreferencesContext {
+  settings: SettingsStore;
+  platformKind: Platform["kind"];
+  // The locale new publications and templates are made for.
+  locale: string;
+  templates: TemplatesApi;
+  choices: SettingsApi;
+}
+
 export interface ShellView {
   boot: BootProgress | null;
+  preferences: PreferencesContext | null;
   editor: EditorState | null;
   confirm: ConfirmRequest | null;
   drawing: PageDrawing | null;
@@ -65,7 +78,8 @@ type Listener = (view: ShellView) => void;
 
 export class ShellStore {
   private view: ShellView = {
-    boot: { stage: "Loading…", progress: 0 },
+    boot: { stage: "", progress: 0 },
+    preferences: null,
     editor: null,
     confirm: null,
     drawing: null,

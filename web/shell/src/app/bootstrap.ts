@@ -18,23 +18,20 @@ import { PagePainter, PageThumbnails } from "../render/page_painter.js";
 import { confirmDiscard, registerShellCommands, wireShell } from "./shell_wiring.js";
 import type { WorkerLike } from "../import/document_import.js";
 import { IMPORT_WORKER_NAME } from "../import/worker_protocol.js";
+import type { KeyValueStore } from "../platform/platform.js";
+import { memoryStore } from "../platform/web_platform.js";
+import { SettingsStore } from "../settings/settings_store.js";
+import { installTexts, t } from "../texts/texts.js";
+import { registerDialogCommands } from "../dialogs/dialog_commands.js";
 
-export const STAGE_ENGINE = "Starting typesetting engine…";
-export const STAGE_PLUGINS = "Loading plug-ins…";
-export const fontsStage = (done: number, total: number) => `Loading fonts (${done}/${total})…`;
+const stageEngine = () => t("app.loadingEngine");
+const stagePlugins = () => t("app.loadingPlugins");
+const fontsStage = (done: number, total: number) => t("app.loadingFonts", { done, total });
 
 // The importers are part of the core module (its import plug-in), so only
 // these load beside it.
 const OPTIONAL_MODULES = ["canvas", "render", "export"] as const;
 type OptionalModule = (typeof OPTIONAL_MODULES)[number];
-
-export interface Settings {
-  theme?: string;
-  language?: string;
-  units?: string;
-  systemFonts?: boolean;
-  embedFonts?: boolean;
-}
 
 export interface BootEnvironment {
   window: Window & typeof globalThis;
@@ -78,20 +75,21 @@ function localeCollator(language: string): Intl.Collator {
   }
 }
 
-function readSettings(win: Window): Settings {
+// Local storage may be refused outright (a policy, an opaque origin).
+function webViewStorage(win: Window): KeyValueStore | null {
   try {
-    const raw = win.localStorage.getItem("brisle.settings");
-    return raw ? (JSON.parse(raw) as Settings) : {};
+    return win.localStorage;
   } catch {
-    return {};
+    return null;
   }
 }
 
 function choosePlatform(win: Window & typeof globalThis): Platform {
   const host = (win as unknown as { __BRISLE_HOST__?: HostBridge }).__BRISLE_HOST__;
+  const storage = webViewStorage(win);
   const platform = host
-    ? createHostPlatform(host, win.navigator.platform)
-    : createWebPlatform(win, win.localStorage);
+    ? createHostPlatform(host, win.navigator.platform, storage)
+    : createWebPlatform(win, storage ?? memoryStore());
   win.document.documentElement.dataset.platform = platform.kind;
   win.document.documentElement.dataset.mac = String(platform.isMac);
   return platform;
@@ -154,7 +152,7 @@ export function bootstrap(env: BootEnvironment): Promise<AppRecord> {
   if (!booted) {
     booted = start(env).catch((error: unknown) => {
       const message = error instanceof Error ? error.message : String(error);
-      env.store.set({ boot: { stage: "", progress: 0, error: `Failed to start: ${message}` } });
+      env.store.set({ boot: { stage: "", progress: 0, error: t("app.failedToStart", { message }) } });
       throw error;
     });
   }
@@ -165,13 +163,8 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
   const { window: win, store, baseUrl } = env;
   const report = (stage: string, progress: number) => store.set({ boot: { stage, progress } });
 
-  const settings = readSettings(win);
-  win.document.documentElement.dataset.theme = settings.theme ?? "light";
-  win.document.documentElement.lang = settings.language ?? "en";
-
   const platform = choosePlatform(win);
 
-  report(STAGE_ENGINE, 0.05);
   const modules = new Map<OptionalModule, Promise<unknown>>();
   for (const name of OPTIONAL_MODULES) {
     const loading = (env.loadModule ? env.loadModule(name) : Promise.resolve(null)).catch(() => null);
@@ -186,6 +179,11 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
 
   const factory = await env.loadCore();
   const module = await factory();
+  // Texts and settings first: the boot screen speaks the chosen language.
+  installTexts(module);
+  const settings = new SettingsStore(module, platform.storage, win);
+  settings.apply();
+  report(stageEngine(), 0.05);
   const core = new module.EditorCore();
   core.setTextBridge(textBridge);
   core.setHyphenationFetcher((key) => {
@@ -217,14 +215,14 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
       for (const failure of registered.failed) {
         console.warn(`[brisle] font ${failure.file} failed: ${failure.error}`);
       }
-      fontWarning = `Some fonts failed to load: ${registered.failed.map((f) => f.file).join(", ")}`;
+      fontWarning = t("toast.fontsMissing", { list: registered.failed.map((f) => f.file).join(", ") });
     }
   } else {
     console.error("[brisle] typesetting engine unavailable");
     integrations.typesetting = "placeholder";
   }
 
-  report(STAGE_PLUGINS, 0.9);
+  report(stagePlugins(), 0.9);
   const loaded = new Map<OptionalModule, unknown>();
   for (const [name, promise] of modules) loaded.set(name, await promise);
   for (const name of ["canvas", "render", "export"] as const) {
@@ -233,7 +231,7 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
 
   const created = JSON.parse(
     core.createEditor(
-      JSON.stringify({ locale: win.navigator.language || "en-GB", units: settings.units ?? "auto" }),
+      JSON.stringify({ locale: win.navigator.language || "en-GB", units: settings.get().units }),
     ),
   ) as { error?: string };
   if (created.error !== undefined) throw new Error(created.error);
@@ -256,7 +254,7 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
   // the setting on; the font menus and the font check share the list.
   let installed: Promise<SystemFont[]> | null = null;
   const systemFonts = () => {
-    if (platform.kind !== "host" || settings.systemFonts === false || !core.hasFonts()) return Promise.resolve([]);
+    if (platform.kind !== "host" || !settings.get().systemFonts || !core.hasFonts()) return Promise.resolve([]);
     installed ??= platform.listSystemFonts().catch((error: unknown) => {
       console.warn("[brisle] could not list system fonts", error);
       return [];
@@ -268,7 +266,7 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
     core,
     platform,
     confirmDiscard: () => confirmDiscard(core, store),
-    embedFonts: () => settings.embedFonts !== false,
+    embedFonts: () => settings.get().embedFonts,
     systemFonts,
     createImportWorker: importWorkerFactory(win, baseUrl),
     refreshRecent: async () => {
@@ -290,7 +288,7 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
         resolve();
       }),
     );
-  report(STAGE_ENGINE, 0.95);
+  report(stageEngine(), 0.95);
   await prepareLanguages();
 
   const painter = new PagePainter(core);
@@ -307,10 +305,12 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
   published = record;
 
   registerShellCommands(core, flows, platform, pendingRuns, store);
+  const locale = win.navigator.language || "en-GB";
+  registerDialogCommands(core, pendingRuns);
   // The import plug-in is part of the core module.
   integrations.import = core.importPluginLoaded() ? "ok" : "placeholder";
 
-  if (families && platform.kind === "host" && settings.systemFonts !== false) {
+  if (families && platform.kind === "host" && settings.get().systemFonts) {
     const known = new Set(families.map((family) => family.toLowerCase()));
     void systemFonts().then((fonts) => {
       const collator = localeCollator(win.navigator.language);
@@ -342,13 +342,16 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
       const text = core.importReportText();
       const clipboard = win.navigator.clipboard;
       (clipboard ? clipboard.writeText(text) : Promise.reject(new Error("no clipboard"))).then(
-        () => core.notify("Import report copied to the clipboard.", "success", 0),
-        () => core.notify("Could not copy to the clipboard.", "error", 0),
+        () => core.notify(t("toast.reportCopied"), "success", 0),
+        () => core.notify(t("toast.copyFailed"), "error", 0),
       );
     },
     setActivePage: (index: number) => core.setActivePage(index),
   };
-  store.set({ boot: null, editor: editor.state(), drawing, actions });
+  // A changed language or theme re-renders every text.
+  settings.subscribe(() => store.set({ editor: editor.state() }));
+  const preferences = { settings, platformKind: platform.kind, locale, templates: module, choices: module };
+  store.set({ boot: null, editor: editor.state(), drawing, actions, preferences });
   showNotices(core, win);
   (win as unknown as { brisle: AppRecord }).brisle = record;
 

@@ -9,6 +9,7 @@ import type { EditorCore, OpenOutcome, SaveTarget } from "../core/core_api.js";
 import { animationFrameAndTick, runDocumentImport, type WorkerLike } from "../import/document_import.js";
 import type { FileFilter, OpenedFile, Platform, SystemFont } from "../platform/platform.js";
 import { fileNameOf } from "../platform/platform.js";
+import { t } from "../texts/texts.js";
 
 export interface FileFlowsOptions {
   core: EditorCore;
@@ -59,11 +60,11 @@ export class FileFlows {
     try {
       const request = core.prepareSave(saveAs, this.options.embedFonts?.() ?? true);
       if (request.error !== undefined || !request.bytes) {
-        throw new Error(request.error ?? "Nothing to save");
+        throw new Error(request.error ?? t("toast.nothingToSave"));
       }
       const target = JSON.parse(request.target ?? "null") as SaveTarget | null;
       const written = await platform.saveFile(request.bytes, {
-        suggestedName: request.suggestedName ?? "Untitled.bdtp",
+        suggestedName: request.suggestedName ?? t("app.untitledFile"),
         filters: JSON.parse(request.filters ?? "[]") as FileFilter[],
         target: target
           ? {
@@ -98,7 +99,7 @@ export class FileFlows {
       ),
     ) as OpenOutcome;
     if (result.error !== undefined) {
-      core.notify(`Could not open “${file.name}”: ${result.error}`, "error", 0);
+      core.notify(t("toast.openFailed", { name: file.name, error: result.error }), "error", 0);
       return false;
     }
     if (result.outcome === "import" && result.importerId) return this.importDocument(file, result.importerId);
@@ -207,7 +208,7 @@ export class FileFlows {
       const opened = await this.openFile(publication.file);
       if (opened && files.length > 1) {
         core.notify(
-          `Opened “${publication.file.name}”. Only one publication can be opened at a time, so the other ${files.length - 1} dropped file(s) were ignored.`,
+          t("toast.dropOneDocument", { name: publication.file.name, n: files.length - 1 }),
           "info",
           0,
         );
@@ -250,7 +251,7 @@ export class FileFlows {
     try {
       bytes = await platform.readFile(path);
     } catch (error) {
-      core.notify(`Could not open “${name}”: ${messageOf(error)}`, "error", 0);
+      core.notify(t("toast.openFailed", { name, error: messageOf(error) }), "error", 0);
       return false;
     }
     return this.openFile({ name, path, bytes });

@@ -4,6 +4,7 @@
 
 import type { TransferredResult, WorkerMessage } from "../import/worker_protocol.js";
 import type { PageCommands } from "../render/command_replay.js";
+import type { InterfaceApi } from "./interface_api.js";
 
 // The part of the core that a document import run reaches.
 export interface ImportRunCore {
@@ -99,7 +100,7 @@ export interface ImportWorkerModule {
   };
 }
 
-export interface CoreModule {
+export interface CoreModule extends InterfaceApi {
   EditorCore: new () => EditorCore;
 }
 

@@ -6,6 +6,7 @@
 import {
   detectMac,
   fileNameOf,
+  type KeyValueStore,
   type MenuSpec,
   type OpenOptions,
   type OpenedFile,
@@ -39,7 +40,13 @@ export function printPath(dir: string, name: string): string {
   return `${dir}${separator}${safe}.pdf`;
 }
 
-export function createHostPlatform(host: HostBridge, platformString: string): Platform {
+// `storage` is the web view's own local storage, which the host keeps in the
+// user's data directory.
+export function createHostPlatform(
+  host: HostBridge,
+  platformString: string,
+  storage: KeyValueStore | null = null,
+): Platform {
   const isMac = detectMac(platformString);
 
   const write = (path: string, bytes: Uint8Array) =>
@@ -63,6 +70,7 @@ export function createHostPlatform(host: HostBridge, platformString: string): Pl
     kind: "host",
     isMac,
     hasNativeMenu: true,
+    storage,
     async openFile(options) {
       return (await pick(options, false))[0] ?? null;
     },

@@ -55,10 +55,20 @@ export type MenuSpec =
 
 export type Unsubscribe = () => void;
 
+// The web view's persistent key-value store (local storage): under the host
+// it lives in the user's data directory, in a browser with the site's data.
+export interface KeyValueStore {
+  getItem(key: string): string | null;
+  setItem(key: string, value: string): void;
+  removeItem(key: string): void;
+}
+
 export interface Platform {
   readonly kind: "host" | "web";
   readonly isMac: boolean;
   readonly hasNativeMenu: boolean;
+  // Null when the web view offers none (storage disabled by policy).
+  readonly storage: KeyValueStore | null;
   openFile(options?: OpenOptions): Promise<OpenedFile | null>;
   openFiles(options?: OpenOptions): Promise<OpenedFile[]>;
   readFile(path: string): Promise<Uint8Array>;

@@ -7,20 +7,28 @@
 import {
   detectMac,
   type FileFilter,
+  type KeyValueStore,
   type OpenOptions,
   type OpenedFile,
   type Platform,
   type SaveOptions,
   type SavedFile,
 } from "./platform.js";
+import { t } from "../texts/texts.js";
 
 export const RECENT_KEY = "brisle.recent";
 export const MAX_RECENT = 12;
 
-export interface KeyValueStore {
-  getItem(key: string): string | null;
-  setItem(key: string, value: string): void;
-  removeItem(key: string): void;
+export type { KeyValueStore };
+
+// Where nothing persists: what a browser that refuses local storage gets.
+export function memoryStore(): KeyValueStore {
+  const items = new Map<string, string>();
+  return {
+    getItem: (key) => items.get(key) ?? null,
+    setItem: (key, value) => void items.set(key, value),
+    removeItem: (key) => void items.delete(key),
+  };
 }
 
 export function webWindowTitle(name: string, dirty: boolean): string {
@@ -133,11 +141,12 @@ export function createWebPlatform(win: Window & typeof globalThis, store: KeyVal
     kind: "web",
     isMac: detectMac(win.navigator.platform),
     hasNativeMenu: false,
+    storage: store,
     async openFile(options) {
       return (await pick(options, false))[0] ?? null;
     },
     openFiles: (options) => pick(options, true),
-    readFile: (path) => Promise.reject(new Error(`Cannot read “${path}” in the browser build.`)),
+    readFile: (path) => Promise.reject(new Error(t("toast.browserRead", { path }))),
     async saveFile(bytes: Uint8Array, options: SaveOptions): Promise<SavedFile | null> {
       const blob = new Blob([bytes as BlobPart], { type: options.mimeType });
       let handle = options.target?.handle as FileSystemFileHandleLike | undefined;
@@ -170,7 +179,7 @@ export function createWebPlatform(win: Window & typeof globalThis, store: KeyVal
     },
     listSystemFonts: async () => [],
     loadSystemFont: (name) =>
-      Promise.reject(new Error(`System font “${name}” is not available in the browser build.`)),
+      Promise.reject(new Error(t("toast.browserSystemFont", { name }))),
     async printPdf(bytes) {
       const url = URL.createObjectURL(new Blob([bytes as BlobPart], { type: "application/pdf" }));
       const frame = win.document.createElement("iframe");

@@ -5,7 +5,11 @@
 import type { ComponentChildren } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
 import type { EditorCore, EditorState, ImportReportRecord, ReportEntryRecord, Toast } from "../core/core_api.js";
-import type { ConfirmRequest, ShellActions, ShellStore, ShellView } from "../app/app_record.js";
+import type { ConfirmRequest, PreferencesContext, ShellActions, ShellStore, ShellView } from "../app/app_record.js";
+import { closeDialog, createFromCard, NEW_DIALOG, PREFERENCES_DIALOG } from "../dialogs/dialog_commands.js";
+import { NewPublicationDialog } from "../dialogs/new_publication.js";
+import { PreferencesDialog } from "../dialogs/preferences.js";
+import { t } from "../texts/texts.js";
 import type { PagePainter, PageThumbnails } from "../render/page_painter.js";
 
 export interface ShellProps {
@@ -16,7 +20,7 @@ export interface ShellProps {
 function BootScreen({ boot }: { boot: NonNullable<ShellView["boot"]> }) {
   return (
     <div class="boot" role="status" aria-live="polite" data-testid="boot">
-      <div class="boot-title">Brisle DTP</div>
+      <div class="boot-title">{t("app.name")}</div>
       {boot.error !== undefined ? (
         <div class="boot-error" data-testid="boot-error">
           {boot.error}
@@ -24,7 +28,7 @@ function BootScreen({ boot }: { boot: NonNullable<ShellView["boot"]> }) {
       ) : (
         <>
           <div class="boot-stage" data-testid="boot-stage">
-            {boot.stage}
+            {boot.stage || t("app.loading")}
           </div>
           <progress class="boot-progress" max={1} value={boot.progress} />
         </>
@@ -33,14 +37,17 @@ function BootScreen({ boot }: { boot: NonNullable<ShellView["boot"]> }) {
   );
 }
 
-const TOOLBAR: [string, string][] = [
-  ["file.close", "New"],
-  ["file.open", "Open…"],
-  ["file.save", "Save"],
-  ["file.saveAs", "Save As…"],
-  ["insert.file", "Import File…"],
-  ["edit.undo", "Undo"],
-  ["edit.redo", "Redo"],
+// Buttons show the labels of the command catalogue.
+const TOOLBAR = [
+  "file.new",
+  "file.open",
+  "file.save",
+  "file.saveAs",
+  "file.close",
+  "insert.file",
+  "edit.undo",
+  "edit.redo",
+  "app.preferences",
 ];
 
 function Toolbar({
@@ -52,14 +59,21 @@ function Toolbar({
   execute: (id: string) => void;
   children?: ComponentChildren;
 }) {
-  const enabled = new Map(state.commands.map((command) => [command.id, command.enabled]));
+  const commands = new Map(state.commands.map((command) => [command.id, command]));
   return (
     <div class="toolbar" role="toolbar">
-      {TOOLBAR.filter(([id]) => enabled.has(id)).map(([id, label]) => (
-        <button type="button" data-command={id} disabled={!enabled.get(id)} onClick={() => execute(id)}>
-          {label}
-        </button>
-      ))}
+      {TOOLBAR.map((id) => commands.get(id))
+        .filter((command) => command !== undefined)
+        .map((command) => (
+          <button
+            type="button"
+            data-command={command.id}
+            disabled={!command.enabled}
+            onClick={() => execute(command.id)}
+          >
+            {command.label}
+          </button>
+        ))}
       {children}
       <FontStatus state={state} />
       <span class="doc-name" data-testid="doc-name">
@@ -80,9 +94,9 @@ function FontStatus({ state }: { state: EditorState }) {
     <span
       class="font-status"
       data-testid="font-status"
-      title={`Not installed, drawn with another font (screen and PDF):\n${list}`}
+      title={`${t("status.fontsSubstitutedTitle")}\n${list}`}
     >
-      Substituted fonts: {substitutions.entries.length}
+      {t("status.fontsSubstituted", { n: substitutions.entries.length })}
     </span>
   );
 }
@@ -159,15 +173,22 @@ function PageNavigation({ state, core }: { state: EditorState; core: EditorCore 
   const last = shown.length > 0 ? Math.max(...shown) : 0;
   return (
     <span class="page-navigation">
-      <button type="button" data-testid="page-prev" disabled={first <= 0} onClick={() => core.setActivePage(first - 1)}>
+      <button
+        type="button"
+        data-testid="page-prev"
+        aria-label={t("status.prevPage")}
+        disabled={first <= 0}
+        onClick={() => core.setActivePage(first - 1)}
+      >
         ‹
       </button>
       <span data-testid="page-number">
-        Page {state.view.activePage + 1} of {state.pages.length}
+        {t("status.page", { n: state.view.activePage + 1, m: state.pages.length })}
       </span>
       <button
         type="button"
         data-testid="page-next"
+        aria-label={t("status.nextPage")}
         disabled={last >= state.pages.length - 1}
         onClick={() => core.setActivePage(last + 1)}
       >
@@ -182,7 +203,7 @@ function PagesPanel({ state, core, thumbnails }: { state: EditorState; core: Edi
   useEffect(() => thumbnails.subscribe(() => setDrawn((count) => count + 1)), [thumbnails]);
   useEffect(() => thumbnails.changed(), [thumbnails, state.version, state.view.activePage]);
   return (
-    <nav class="pages-panel" aria-label="Pages">
+    <nav class="pages-panel" aria-label={t("panel.pages")}>
       {state.pages.map((page, index) => {
         const url = thumbnails.url(page.id);
         return (
@@ -215,7 +236,9 @@ function PlainSheet({ state }: { state: EditorState }) {
         data-page-id={page.id}
         style={{ width: `${page.width * zoom}px`, height: `${page.height * zoom}px` }}
       />
-      <div class="placeholder">Canvas engine loading…</div>
+      <div class="placeholder" title={t("placeholder.canvasHint")}>
+        {t("placeholder.canvas")}
+      </div>
     </div>
   );
 }
@@ -236,18 +259,18 @@ function ConfirmUnsaved({ request }: { request: ConfirmRequest }) {
   return (
     <div class="dialog-backdrop">
       <div class="dialog" role="dialog" aria-modal="true" aria-labelledby="confirm-title">
-        <h2 id="confirm-title">Save changes?</h2>
-        <p>Do you want to save the changes you made to “{request.name}”?</p>
-        <p class="hint">Your changes will be lost if you don't save them.</p>
+        <h2 id="confirm-title">{t("dlg.confirm.unsaved.title")}</h2>
+        <p>{t("dlg.confirm.unsaved.body", { name: request.name })}</p>
+        <p class="hint">{t("dlg.confirm.unsaved.hint")}</p>
         <div class="dialog-buttons">
           <button type="button" onClick={() => request.resolve("discard")}>
-            Don't Save
+            {t("ui.dontSave")}
           </button>
           <button type="button" onClick={() => request.resolve("cancel")}>
-            Cancel
+            {t("ui.cancel")}
           </button>
           <button type="button" class="default" autofocus onClick={() => request.resolve("save")}>
-            Save
+            {t("ui.save")}
           </button>
         </div>
       </div>
@@ -264,7 +287,7 @@ function BusyIndicator({ text, actions }: { text: string; actions: ShellActions 
         {actions?.importCancellable() ? (
           <div class="dialog-buttons">
             <button type="button" onClick={() => actions.cancelImport()}>
-              Cancel
+              {t("busy.cancel")}
             </button>
           </div>
         ) : null}
@@ -274,14 +297,14 @@ function BusyIndicator({ text, actions }: { text: string; actions: ShellActions 
 }
 
 const REPORT_GROUPS: [ReportEntryRecord["severity"], string][] = [
-  ["dropped", "Not imported"],
-  ["approx", "Approximated"],
-  ["info", "Notes"],
+  ["dropped", "dlg.importReport.dropped"],
+  ["approx", "dlg.importReport.approx"],
+  ["info", "dlg.importReport.info"],
 ];
 
 function importSummary(report: ImportReportRecord, pages: number): string {
   const name = report.source.fileName;
-  return pages === 1 ? `Imported 1 page from “${name}”.` : `Imported ${pages} pages from “${name}”.`;
+  return pages === 1 ? t("toast.importedOne", { name }) : t("toast.imported", { n: pages, name });
 }
 
 function ImportReportDialog({
@@ -296,30 +319,30 @@ function ImportReportDialog({
   return (
     <div class="dialog-backdrop">
       <div class="dialog" role="dialog" aria-modal="true" aria-labelledby="report-title" data-testid="import-report">
-        <h2 id="report-title">Import Report</h2>
+        <h2 id="report-title">{t("dlg.importReport.title")}</h2>
         <p>{importSummary(report, pages)}</p>
-        {report.entries.length === 0 ? <p>Everything was imported.</p> : null}
+        {report.entries.length === 0 ? <p>{t("dlg.importReport.empty")}</p> : null}
         {REPORT_GROUPS.map(([severity, heading]) => {
           const entries = report.entries.filter((entry) => entry.severity === severity);
           if (entries.length === 0) return null;
           return (
             <section key={severity}>
               <h3>
-                {heading} ({entries.length})
+                {t(heading)} ({entries.length})
               </h3>
               <ul>
                 {entries.map((entry) => (
                   <li key={entry.code} data-code={entry.code}>
                     {entry.message}
-                    {entry.count > 1 ? ` ×${entry.count}` : ""}{" "}
+                    {entry.count > 1 ? ` ${t("dlg.importReport.times", { n: entry.count })}` : ""}{" "}
                     {entry.pages.length === 0 ? (
-                      <span class="hint">Whole publication</span>
+                      <span class="hint">{t("dlg.importReport.docWide")}</span>
                     ) : (
                       entry.pages.map((page) => (
                         <button
                           type="button"
                           key={page}
-                          title={`Go to page ${page + 1}`}
+                          title={t("dlg.importReport.goToPage", { n: page + 1 })}
                           onClick={() => actions.setActivePage(page)}
                         >
                           {page + 1}
@@ -332,13 +355,13 @@ function ImportReportDialog({
             </section>
           );
         })}
-        <p class="hint">Click a page number to go to that page.</p>
+        <p class="hint">{t("dlg.importReport.hint")}</p>
         <div class="dialog-buttons">
           <button type="button" onClick={() => actions.copyImportReport()}>
-            Copy Report
+            {t("dlg.importReport.copy")}
           </button>
           <button type="button" class="default" onClick={() => actions.closeDialog()}>
-            Close
+            {t("ui.close")}
           </button>
         </div>
       </div>
@@ -346,11 +369,37 @@ function ImportReportDialog({
   );
 }
 
+// The dialogs of the interface settings and of new publications.
+function InterfaceDialogs({
+  state,
+  store,
+  context,
+}: {
+  state: EditorState;
+  store: ShellStore;
+  context: PreferencesContext;
+}) {
+  const core = store.get().drawing?.core ?? null;
+  const close = () => core && closeDialog(core);
+  if (state.app.dialog?.id === PREFERENCES_DIALOG) return <PreferencesDialog context={context} onClose={close} />;
+  if (state.app.dialog?.id !== NEW_DIALOG || !core) return null;
+  return (
+    <NewPublicationDialog
+      templates={context.templates}
+      locale={context.locale}
+      onChoose={(id) =>
+        void createFromCard(core, store, context.templates, id, context.locale, context.settings.get().units)
+      }
+      onClose={close}
+    />
+  );
+}
+
 export function Shell({ store, execute }: ShellProps) {
   const [view, setView] = useState(store.get());
   useEffect(() => store.subscribe(setView), [store]);
   if (view.boot || !view.editor) {
-    return <BootScreen boot={view.boot ?? { stage: "Loading…", progress: 0 }} />;
+    return <BootScreen boot={view.boot ?? { stage: "", progress: 0 }} />;
   }
   const state = view.editor;
   return (
@@ -370,6 +419,7 @@ export function Shell({ store, execute }: ShellProps) {
       {state.app.dialog?.id === "importReport" && state.app.importReport && view.actions ? (
         <ImportReportDialog report={state.app.importReport} pages={state.pages.length} actions={view.actions} />
       ) : null}
+      {view.preferences ? <InterfaceDialogs state={state} store={store} context={view.preferences} /> : null}
       {state.app.busy ? <BusyIndicator text={state.app.busy} actions={view.actions} /> : null}
       {view.confirm ? <ConfirmUnsaved request={view.confirm} /> : null}
     </div>

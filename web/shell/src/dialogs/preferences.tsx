@@ -1,0 +1,144 @@
+// Preferences: theme, default units, interface language, the nudge steps,
+// the snapping distance and the two font choices. Every change applies at
+// once, so the dialog has only Close.
+
+import type { Settings } from "../core/interface_api.js";
+import type { PreferencesContext } from "../app/app_record.js";
+import { interfaceLanguages, t } from "../texts/texts.js";
+
+interface Choices {
+  themes: Settings["theme"][];
+  units: string[];
+}
+
+const NUDGES = [
+  ["nudgeFine", "dlg.prefs.nudgeFine"],
+  ["nudgeNormal", "dlg.prefs.nudgeNormal"],
+  ["nudgeCoarse", "dlg.prefs.nudgeCoarse"],
+] as const;
+
+function numberOf(input: EventTarget | null): number | null {
+  const value = Number((input as HTMLInputElement | null)?.value);
+  return Number.isFinite(value) ? value : null;
+}
+
+export function PreferencesDialog({ context, onClose }: { context: PreferencesContext; onClose: () => void }) {
+  const { settings } = context;
+  const current = settings.get();
+  const choices = JSON.parse(context.choices.settingsChoices()) as Choices;
+  const update = (partial: Partial<Settings>) => settings.update(partial);
+  const hostOnly = context.platformKind !== "host";
+  return (
+    <div class="dialog-backdrop">
+      <div class="dialog preferences" role="dialog" aria-modal="true" aria-labelledby="prefs-title" data-testid="preferences">
+        <h2 id="prefs-title">{t("dlg.prefs.title")}</h2>
+        <div class="form-grid">
+          <label for="prefs-language">{t("dlg.prefs.language")}</label>
+          <select
+            id="prefs-language"
+            data-setting="uiLanguage"
+            autofocus
+            value={current.uiLanguage}
+            onChange={(event) => update({ uiLanguage: (event.currentTarget as HTMLSelectElement).value })}
+          >
+            {interfaceLanguages().map((language) => (
+              <option value={language.id} key={language.id}>
+                {language.name}
+              </option>
+            ))}
+          </select>
+          <label for="prefs-theme">{t("dlg.prefs.theme")}</label>
+          <select
+            id="prefs-theme"
+            data-setting="theme"
+            value={current.theme}
+            onChange={(event) =>
+              update({ theme: (event.currentTarget as HTMLSelectElement).value as Settings["theme"] })
+            }
+          >
+            {choices.themes.map((theme) => (
+              <option value={theme} key={theme}>
+                {t(`dlg.prefs.theme.${theme}`)}
+              </option>
+            ))}
+          </select>
+          <label for="prefs-units">{t("dlg.prefs.units")}</label>
+          <select
+            id="prefs-units"
+            data-setting="units"
+            value={current.units}
+            onChange={(event) => update({ units: (event.currentTarget as HTMLSelectElement).value })}
+          >
+            {choices.units.map((unit) => (
+              <option value={unit} key={unit}>
+                {unit === "auto" ? t("dlg.prefs.units.auto") : unit}
+              </option>
+            ))}
+          </select>
+        </div>
+        <fieldset>
+          <legend>{t("dlg.prefs.nudge")}</legend>
+          <div class="form-grid">
+            {NUDGES.map(([key, label]) => (
+              <>
+                <label for={`prefs-${key}`}>{t(label)}</label>
+                <input
+                  id={`prefs-${key}`}
+                  data-setting={key}
+                  type="number"
+                  min={0.001}
+                  max={720}
+                  step="any"
+                  value={current[key]}
+                  onChange={(event) => {
+                    const value = numberOf(event.currentTarget);
+                    if (value !== null) update({ [key]: value });
+                  }}
+                />
+              </>
+            ))}
+            <label for="prefs-snap">{t("dlg.prefs.snapTolerance")}</label>
+            <input
+              id="prefs-snap"
+              data-setting="snapTolerance"
+              type="number"
+              min={1}
+              max={40}
+              step={1}
+              value={current.snapTolerance}
+              onChange={(event) => {
+                const value = numberOf(event.currentTarget);
+                if (value !== null) update({ snapTolerance: value });
+              }}
+            />
+          </div>
+        </fieldset>
+        <label class="check">
+          <input
+            type="checkbox"
+            data-setting="embedFonts"
+            checked={current.embedFonts}
+            onChange={(event) => update({ embedFonts: (event.currentTarget as HTMLInputElement).checked })}
+          />
+          {t("dlg.prefs.embedFonts")}
+        </label>
+        <label class="check" title={hostOnly ? t("dlg.prefs.hostOnly") : undefined}>
+          <input
+            type="checkbox"
+            data-setting="systemFonts"
+            disabled={hostOnly}
+            checked={current.systemFonts}
+            onChange={(event) => update({ systemFonts: (event.currentTarget as HTMLInputElement).checked })}
+          />
+          {t("dlg.prefs.systemFonts")}
+        </label>
+        <p class="hint">{t("dlg.prefs.restart")}</p>
+        <div class="dialog-buttons">
+          <button type="button" class="default" data-testid="prefs-close" onClick={onClose}>
+            {t("ui.close")}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
