@@ -8,6 +8,7 @@
 #include <set>
 
 #include "brisle/editor/document_files.h"
+#include "brisle/editor/interface_texts.h"
 #include "brisle/import/report.h"
 #include "brisle/typeset/fonts/font_registry.h"
 #include "brisle/typeset/layout/document_layout.h"
@@ -48,38 +49,40 @@ bool needsReview(const import::ImportReport& report) {
 }  // namespace
 
 std::string importingText(std::string_view fileName) {
-  return "Importing “" + std::string(fileName) + "”…";
+  return t("busy.importing", {{"name", std::string(fileName)}});
 }
 
 std::string layingOutText(std::string_view fileName) {
-  return "Laying out “" + std::string(fileName) + "”…";
+  return t("busy.layout", {{"name", std::string(fileName)}});
 }
 
 std::string importSummary(std::size_t pages, std::string_view fileName) {
   const std::string name(fileName);
-  return pages == 1 ? "Imported 1 page from “" + name + "”."
-                    : "Imported " + std::to_string(pages) + " pages from “" + name + "”.";
+  return pages == 1 ? t("toast.importedOne", {{"name", name}})
+                    : t("toast.imported", {{"n", std::to_string(pages)}, {"name", name}});
 }
 
 std::string importReportText(const Value& report, std::size_t pages) {
   static const std::pair<const char*, const char*> GROUPS[] = {
-      {"dropped", "Not imported"}, {"approx", "Approximated"}, {"info", "Notes"}};
-  std::string text =
-      "Import Report\n" + importSummary(pages, report["source"]["fileName"].asString());
-  if (report["entries"].empty()) text += "\nEverything was imported.";
+      {"dropped", "dlg.importReport.dropped"},
+      {"approx", "dlg.importReport.approx"},
+      {"info", "dlg.importReport.info"}};
+  std::string text = t("dlg.importReport.title") + "\n" +
+                     importSummary(pages, report["source"]["fileName"].asString());
+  if (report["entries"].empty()) text += "\n" + t("dlg.importReport.empty");
   for (const auto& [severity, heading] : GROUPS) {
     std::vector<const Value*> entries;
     for (const Value& entry : report["entries"].elements())
       if (entry["severity"].asStringView() == severity) entries.push_back(&entry);
     if (entries.empty()) continue;
-    text += "\n\n" + std::string(heading) + " (" + std::to_string(entries.size()) + ")";
+    text += "\n\n" + t(heading) + " (" + std::to_string(entries.size()) + ")";
     for (const Value* entry : entries) {
       text += "\n- " + (*entry)["message"].asString();
       const auto count = static_cast<long long>((*entry)["count"].asNumber());
-      if (count > 1) text += " ×" + std::to_string(count);
+      if (count > 1) text += " " + t("dlg.importReport.times", {{"n", std::to_string(count)}});
       text += " — ";
       const Value& list = (*entry)["pages"];
-      if (list.empty()) text += "Whole publication";
+      if (list.empty()) text += t("dlg.importReport.docWide");
       // Page numbers from 1; a run of consecutive pages becomes "first–last".
       for (std::size_t i = 0; i < list.size();) {
         const auto first = static_cast<long long>(list[i].asNumber());
@@ -163,9 +166,7 @@ std::optional<import::ReportEntry> textOverflowEntry(const Value& doc,
   import::ReportEntry entry;
   entry.severity = import::ReportSeverity::Approx;
   entry.code = "text.overflow";
-  entry.message =
-      "Some text doesn't fit in its text boxes (overset text) and is hidden after the last box. "
-      "Enlarge the boxes, add linked text boxes, or check the fonts.";
+  entry.message = t("report.textOverflow");
   entry.pages.assign(pages.begin(), pages.end());
   entry.count = stories;
   return entry;
@@ -185,8 +186,8 @@ void completeDocumentImport(Editor& editor, ApplicationState& state,
       report.entries.push_back(
           import::ReportEntry{import::ReportSeverity::Approx,
                               "font.substituted." + requested,
-                              requested + " isn't installed; " + entry["family"].asString() +
-                                  " is used instead, so lines and pages may break differently.",
+                              t("report.fontSubstituted",
+                                {{"requested", requested}, {"family", entry["family"].asString()}}),
                               {},
                               1});
     }
@@ -197,9 +198,7 @@ void completeDocumentImport(Editor& editor, ApplicationState& state,
     doc = std::move(placed.doc);
     import::ImportReportBuilder overset;
     for (const std::optional<std::size_t>& page : placed.oversetPages)
-      overset.add(import::ReportSeverity::Approx, "text.inline.overset",
-                  "A picture that sits in overset text was put at the bottom of the last text box "
-                  "of its story.",
+      overset.add(import::ReportSeverity::Approx, "text.inline.overset", t("report.inlineOverset"),
                   page);
     for (import::ReportEntry& entry : overset.build().entries)
       report.entries.push_back(std::move(entry));

@@ -1,6 +1,7 @@
 #include <string_view>
 
 #include "brisle/editor/document_files.h"
+#include "brisle/editor/interface_texts.h"
 #include "brisle/model/container.h"
 
 namespace brisle::editor {
@@ -68,7 +69,7 @@ std::string saveFileName(const Editor& editor, const ApplicationState& state) {
   } else if (!editor.doc()["meta"]["title"].asString().empty()) {
     base = editor.doc()["meta"]["title"].asString();
   } else {
-    base = "Untitled publication";
+    base = t("app.untitled");
   }
   return sanitizeFileName(base);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "brisle/editor/document_files.h"
+#include "brisle/editor/interface_texts.h"
 #include "brisle/model/styles.h"
 #include "brisle/typeset/fonts/family_equivalents.h"
 #include "brisle/typeset/fonts/font_registry.h"
@@ -114,7 +115,7 @@ void reportFontSubstitutions(ApplicationState& state, const Value& doc,
     if (!list.empty()) list += ", ";
     list += entry["requested"].asString() + " → " + entry["family"].asString();
   }
-  state.notify("Fonts substituted: " + list, NoticeKind::Warning, FONT_NOTICE_MS);
+  state.notify(t("toast.fontsSubstituted", {{"list", list}}), NoticeKind::Warning, FONT_NOTICE_MS);
 }
 
 }  // namespace brisle::editor

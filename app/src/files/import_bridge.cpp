@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "brisle/editor/document_files.h"
+#include "brisle/editor/interface_texts.h"
 #include "brisle/import/errors.h"
 #include "brisle/import/frame.h"
 #include "brisle/import/session_editor.h"
@@ -152,7 +153,7 @@ bool placeFile(Editor& editor, ApplicationState& state, const std::string& name,
                std::optional<model::Point> point) {
   const ImporterRecord* importer = editor.extensions().importerFor(name, mimeType);
   if (!importer || !importer->import) {
-    state.notify("No importer for “" + name + "”.", NoticeKind::Warning);
+    state.notify(t("toast.noImporter", {{"name", name}}), NoticeKind::Warning);
     return false;
   }
   // The record may go while it runs (a plug-in unloading itself).
@@ -164,7 +165,8 @@ bool placeFile(Editor& editor, ApplicationState& state, const std::string& name,
       state.notify(name + ": " + joinWarnings(outcome.warnings), NoticeKind::Warning);
     return true;
   } catch (const std::exception& error) {
-    state.notify("Could not import “" + name + "”: " + error.what(), NoticeKind::Error);
+    state.notify(t("toast.importFailed", {{"name", name}, {"error", error.what()}}),
+                 NoticeKind::Error);
     return false;
   }
 }
@@ -177,7 +179,7 @@ Value openFilters(const Editor& editor) {
   std::vector<std::string> all = {std::string(model::CONTAINER_EXTENSION)};
   for (const auto& importer : documentImporters)
     addExtensions(all, importer->extensions);
-  std::vector<Value> filters = {filter("All supported files", all), publications};
+  std::vector<Value> filters = {filter(t("filter.allSupported"), all), publications};
   for (const auto& importer : documentImporters)
     filters.push_back(filter(importer->label, importer->extensions));
   return Value::array(std::move(filters));
@@ -187,7 +189,7 @@ Value placeFilters(const Editor& editor) {
   std::vector<std::string> all = {"png", "jpg", "jpeg", "gif", "webp", "svg"};
   for (const auto& importer : editor.extensions().importers().entries())
     addExtensions(all, importer->extensions);
-  return Value::array({filter("All supported files", all)});
+  return Value::array({filter(t("filter.allSupported"), all)});
 }
 
 }  // namespace brisle::editor

@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "brisle/editor/document_files.h"
+#include "brisle/editor/interface_texts.h"
 #include "brisle/model/container.h"
 #include "brisle/typeset/fonts/font_registry.h"
 
@@ -40,7 +41,8 @@ OpenResult openFile(Editor& editor, ApplicationState& state, typeset::HbFontRegi
   try {
     loaded = model::readContainer(file.bytes);
   } catch (const std::exception& error) {
-    state.notify("Could not open “" + file.name + "”: " + error.what(), NoticeKind::Error);
+    state.notify(t("toast.openFailed", {{"name", file.name}, {"error", error.what()}}),
+                 NoticeKind::Error);
     return result;
   }
   if (fonts) registerDocumentFonts(*fonts, loaded.doc, loaded.assets);

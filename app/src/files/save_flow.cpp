@@ -1,6 +1,7 @@
 #include <string>
 
 #include "brisle/editor/document_files.h"
+#include "brisle/editor/interface_texts.h"
 #include "brisle/model/container.h"
 
 namespace brisle::editor {
@@ -33,7 +34,7 @@ void completeSave(Editor& editor, ApplicationState& state, const Value& written)
                                 {"handle", written["handle"]}});
   state.update(Value::object({{"saveTarget", target}, {"untitledName", nullptr}}));
   editor.notify();
-  state.notify("Saved “" + written["name"].asString() + "”", NoticeKind::Success);
+  state.notify(t("toast.saved", {{"name", written["name"].asString()}}), NoticeKind::Success);
 }
 
 void failSave(ApplicationState& state, std::string_view message) {

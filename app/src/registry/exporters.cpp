@@ -4,6 +4,7 @@
 
 #include "brisle/editor/editor.h"
 #include "brisle/editor/extension_registry.h"
+#include "brisle/editor/interface_texts.h"
 #include "brisle/export/export_pdf.h"
 #include "brisle/export/export_svg.h"
 #include "brisle/model/json.h"
@@ -19,7 +20,7 @@ namespace {
 // Exporting sets text, so it needs the engine's font registry.
 const typeset::HbFontRegistry& exportFonts(const Editor& editor, const std::string& what) {
   const auto& engine = editor.services().engine;
-  if (!engine) throw std::runtime_error("The " + what + " exporter is not available yet.");
+  if (!engine) throw std::runtime_error(t("toast.exportUnavailable", {{"what", what}}));
   return engine->fonts();
 }
 
@@ -31,7 +32,8 @@ std::size_t exportPage(const Editor& editor, const Value& options) {
   const double index = given.asNumber(-1);
   if (!(index >= 0) || index != std::floor(index) ||
       index >= static_cast<double>(editor.doc()["pages"].size()))
-    throw std::out_of_range("No page at index " + model::formatJsonNumber(given.asNumber(-1)));
+    throw std::out_of_range(
+        t("toast.noPage", {{"n", model::formatJsonNumber(given.asNumber(-1))}}));
   return static_cast<std::size_t>(index);
 }
 

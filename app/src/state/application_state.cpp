@@ -1,4 +1,5 @@
 #include "brisle/editor/application_state.h"
+#include "brisle/editor/interface_texts.h"
 
 namespace brisle::editor {
 
@@ -36,7 +37,7 @@ ApplicationState::ApplicationState()
           {"importReport", nullptr},
           {"busy", nullptr},
           {"recent", Value::array()},
-          {"boot", Value::object({{"stage", "Loading…"}, {"progress", 0}})},
+          {"boot", Value::object({{"stage", t("app.loading")}, {"progress", 0}})},
           {"integrations", Value::object()},
           {"cursor", nullptr},
       })) {}
@@ -94,7 +95,7 @@ std::vector<Notification> ApplicationState::takeShown() {
 
 bool ApplicationState::refusedWhileBusy() {
   if (!isBusy()) return false;
-  notify(MESSAGE_BUSY, NoticeKind::Warning);
+  notify(t("toast.busy"), NoticeKind::Warning);
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include "brisle/editor/application_state.h"
 #include "brisle/editor/document_files.h"
 #include "brisle/editor/editor.h"
+#include "brisle/editor/interface_texts.h"
 #include "brisle/editor/page_view.h"
 #include "brisle/editor/services.h"
 #include "brisle/import/errors.h"
@@ -688,8 +689,9 @@ class EditorCore {
       return false;
     const import::DocumentImporter* importer = editor::documentImporterById(importerId_);
     if (!importer) {
-      return importRun_->failed(
-          {std::string(import::GENERIC_ERROR), "No importer for “" + importName_ + "”.", {}});
+      return importRun_->failed({std::string(import::GENERIC_ERROR),
+                                 editor::t("toast.noImporter", {{"name", importName_}}),
+                                 {}});
     }
     std::vector<std::uint8_t> data = bytesOf(bytes);
     try {
@@ -700,7 +702,7 @@ class EditorCore {
       // Whatever else escapes still settles the run, instead of leaving it
       // to the time limit.
       return importRun_->failed(
-          {std::string(import::GENERIC_ERROR), "The import stopped unexpectedly", {}});
+          {std::string(import::GENERIC_ERROR), editor::t("toast.importStopped"), {}});
     }
   }
 
@@ -750,7 +752,7 @@ class EditorCore {
                                      importName_);
     } catch (const std::exception& error) {
       state_.set("busy", nullptr);
-      state_.notify("Could not open “" + importName_ + "”: " + error.what(),
+      state_.notify(editor::t("toast.openFailed", {{"name", importName_}, {"error", error.what()}}),
                     editor::NoticeKind::Error);
     }
   }
