@@ -17,6 +17,7 @@ import fs from "node:fs";
 import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
+import { chromiumArgs, findChromium } from "./browser.js";
 import { serve } from "./static_server.js";
 
 type Playwright = typeof import("playwright-core");
@@ -28,17 +29,6 @@ if (!bundle || !webDir) {
   process.exit(2);
 }
 const { chromium } = createRequire(path.join(webDir, "package.json"))("playwright-core") as Playwright;
-
-function findChromium(): string {
-  if (process.env.BRISLE_CHROMIUM) return process.env.BRISLE_CHROMIUM;
-  for (const dir of (process.env.PATH ?? "").split(path.delimiter)) {
-    for (const name of ["chromium", "chromium-browser"]) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error("chromium is not on PATH (scripts/setup installs Debian's chromium)");
-}
 
 // Real files to import: the shared corpus beside the repository.
 const corpus = process.env.BRISLE_CORPUS_DIR ?? path.resolve(webDir, "..", "..", "shared", "corpus");
@@ -538,16 +528,7 @@ with zipfile.ZipFile(sys.argv[1]) as source, zipfile.ZipFile(sys.argv[2], "w", z
 }
 
 const server = await serve(bundle);
-const args = [
-  "--disable-gpu",
-  "--disable-quic",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-];
-if (process.getuid?.() === 0) args.push("--no-sandbox");
-const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args });
+const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumArgs() });
 const failures: string[] = [];
 
 try {
