@@ -67,6 +67,7 @@ function Toolbar({
         .map((command) => (
           <button
             type="button"
+            dir="auto"
             data-command={command.id}
             disabled={!command.enabled}
             onClick={() => execute(command.id)}
