@@ -383,7 +383,7 @@ constexpr InterfaceText ENGLISH_TEXTS[] = {
     {"dlg.styleEdit.title", "Edit Style"},
     {"dlg.styleEdit.newTitle", "New Style"},
     {"dlg.prefs.units.auto", "Automatic"},
-    {"dlg.prefs.nudge", "Nudge steps (pt)"},
+    {"dlg.prefs.nudge", "Nudge steps"},
     {"dlg.prefs.nudgeFine", "Alt + arrow key"},
     {"dlg.prefs.nudgeNormal", "Arrow key"},
     {"dlg.prefs.nudgeCoarse", "Shift + arrow key"},

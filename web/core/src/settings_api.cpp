@@ -4,11 +4,15 @@
 
 #include <emscripten/bind.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 
+#include "brisle/editor/editor.h"
 #include "brisle/editor/settings.h"
 #include "brisle/model/json.h"
 #include "brisle/model/measurement.h"
+#include "core_context.h"
 
 namespace brisle::web {
 
@@ -60,9 +64,30 @@ std::string settingsChoices() {
       {{"themes", Value::array(std::move(themes))}, {"units", Value::array(std::move(units))}}));
 }
 
+// A length setting (a nudge step) as its measurement field shows it in the
+// publication's units; three decimals keep fine steps visible in inches.
+std::string lengthText(double points, const std::string& unit) {
+  return model::formatLength(points, unit, 3);
+}
+
+// The points a measurement typed into such a field means (relative edits
+// from `current`); NaN when the text means no length.
+double lengthPoints(const std::string& text, double current, const std::string& unit) {
+  std::optional<double> points = model::evaluateLength(text, current, unit);
+  return points ? *points : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The units of the open publication, for the preferences' length fields.
+model::Value publicationUnits(const editor::Editor& editor) {
+  return editor.doc()["units"];
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(brisle_settings) {
+  addStateSection("publicationUnits", publicationUnits);
+  emscripten::function("lengthText", &lengthText);
+  emscripten::function("lengthPoints", &lengthPoints);
   emscripten::function("settingsKey", &settingsKey);
   emscripten::function("settingsChoices", &settingsChoices);
   emscripten::function("loadSettings", &loadSettings);

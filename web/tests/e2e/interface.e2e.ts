@@ -77,6 +77,9 @@ try {
   assert.equal(await page.textContent("#prefs-title"), "التفضيلات");
   await page.fill("[data-setting=snapTolerance]", "12");
   await page.press("[data-setting=snapTolerance]", "Tab");
+  // A nudge step typed as a measurement in any unit is kept in points.
+  await page.fill("[data-setting=nudgeCoarse]", "12pt + 6pt");
+  await page.press("[data-setting=nudgeCoarse]", "Tab");
   await page.screenshot({ path: path.join(pictures, "preferences-arabic.png") });
   await page.click("[data-testid=prefs-close]");
   await page.waitForSelector("[data-testid=preferences]", { state: "detached" });
@@ -97,6 +100,7 @@ try {
     unknown
   >;
   assert.equal(stored.snapTolerance, 12);
+  assert.equal(stored.nudgeCoarse, 18);
   // An invalid value typed into a field is not taken.
   await page.fill("[data-setting=snapTolerance]", "99");
   await page.press("[data-setting=snapTolerance]", "Tab");

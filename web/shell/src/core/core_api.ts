@@ -196,6 +196,8 @@ export interface EditorState {
   tool: string;
   commands: CommandState[];
   app: AppStateRecord;
+  // The open publication's units (web/core/src/settings_api.cpp).
+  publicationUnits?: string;
 }
 
 export interface OpenOutcome {

@@ -19,6 +19,10 @@ export interface SettingsApi {
   effectiveUnits(settingsJson: string, locale: string): string;
   // {themes, units}: the values the preferences offer.
   settingsChoices(): string;
+  // A length in points as a measurement field of `unit` shows it, and the
+  // points a typed measurement means (NaN for none).
+  lengthText(points: number, unit: string): string;
+  lengthPoints(text: string, current: number, unit: string): number;
 }
 
 export interface TemplatesApi {

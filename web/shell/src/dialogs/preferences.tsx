@@ -22,7 +22,16 @@ function numberOf(input: EventTarget | null): number | null {
   return Number.isFinite(value) ? value : null;
 }
 
-export function PreferencesDialog({ context, onClose }: { context: PreferencesContext; onClose: () => void }) {
+export function PreferencesDialog({
+  context,
+  units,
+  onClose,
+}: {
+  context: PreferencesContext;
+  // The open publication's units, which the nudge steps are shown in.
+  units: string;
+  onClose: () => void;
+}) {
   const { settings } = context;
   const current = settings.get();
   const choices = JSON.parse(context.choices.settingsChoices()) as Choices;
@@ -85,14 +94,14 @@ export function PreferencesDialog({ context, onClose }: { context: PreferencesCo
                 <input
                   id={`prefs-${key}`}
                   data-setting={key}
-                  type="number"
-                  min={0.001}
-                  max={720}
-                  step="any"
-                  value={current[key]}
+                  type="text"
+                  value={context.choices.lengthText(current[key], units)}
                   onChange={(event) => {
-                    const value = numberOf(event.currentTarget);
-                    if (value !== null) update({ [key]: value });
+                    const input = event.currentTarget as HTMLInputElement;
+                    const points = context.choices.lengthPoints(input.value, current[key], units);
+                    if (Number.isFinite(points)) update({ [key]: points });
+                    // A value the settings refuse shows the kept one again.
+                    input.value = context.choices.lengthText(settings.get()[key], units);
                   }}
                 />
               </>

@@ -382,7 +382,9 @@ function InterfaceDialogs({
 }) {
   const core = store.get().drawing?.core ?? null;
   const close = () => core && closeDialog(core);
-  if (state.app.dialog?.id === PREFERENCES_DIALOG) return <PreferencesDialog context={context} onClose={close} />;
+  if (state.app.dialog?.id === PREFERENCES_DIALOG) return (
+      <PreferencesDialog context={context} units={state.publicationUnits ?? "pt"} onClose={close} />
+    );
   if (state.app.dialog?.id !== NEW_DIALOG || !core) return null;
   return (
     <NewPublicationDialog
