@@ -117,4 +117,10 @@ std::string t(std::string_view key, const TextParameters& parameters) {
   return fillPlaceholders(lookupText(interfaceLanguage(), key), parameters);
 }
 
+std::string commandLabel(std::string_view commandId, std::string_view label) {
+  const std::string key = "cmd." + std::string(commandId);
+  std::string_view text = lookupText(interfaceLanguage(), key);
+  return std::string(text == key ? label : text);
+}
+
 }  // namespace brisle::editor

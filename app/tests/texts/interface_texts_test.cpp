@@ -45,6 +45,12 @@ TEST_F(InterfaceTexts, TheChosenLanguageGivesTheDirection) {
   EXPECT_EQ(textDirectionName(interfaceLanguage().direction), "ltr");
 }
 
+TEST_F(InterfaceTexts, CommandLabelsAreTheirOwnUnlessALanguageOverridesThem) {
+  setInterfaceLanguage("ar");
+  EXPECT_EQ(commandLabel("file.open", "Open…"), "Open…");
+  EXPECT_EQ(commandLabel("", "Label"), "Label");
+}
+
 TEST(Placeholders, AreFilledWhenGivenAndLeftAsWrittenOtherwise) {
   struct Case {
     std::string_view text;

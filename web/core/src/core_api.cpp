@@ -283,7 +283,7 @@ class EditorCore {
     for (const auto& command : e.extensions().commands().entries()) {
       commands.push_back(Value::object(
           {{"id", command->id},
-           {"label", command->label},
+           {"label", editor::commandLabel(command->id, command->label)},
            {"shortcut", shortcutValue(command->shortcut)},
            {"category", command->category},
            {"enabled", !command->isEnabled || command->isEnabled(e)},

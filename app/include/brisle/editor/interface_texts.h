@@ -65,4 +65,8 @@ const InterfaceLanguage& interfaceLanguage();
 // The text of the key in the active language with its placeholders filled.
 std::string t(std::string_view key, const TextParameters& parameters = {});
 
+// A command's label as the active language has it: the text of
+// "cmd." + id when a catalogue holds one, else the command's own label.
+std::string commandLabel(std::string_view commandId, std::string_view label);
+
 }  // namespace brisle::editor
