@@ -7,13 +7,12 @@
 //
 //   node interface.e2e.mjs BUNDLE_DIR
 // Environment: BRISLE_WEB_DIR (for playwright-core), BRISLE_CHROMIUM
-// (optional), BRISLE_E2E_PICTURES (optional: a folder that keeps the
-// screenshots).
+// (optional), BRISLE_E2E_PICTURES (optional: where the screenshots go,
+// else e2e-interface/ beside the bundle).
 
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import { createRequire } from "node:module";
-import os from "node:os";
 import path from "node:path";
 import { chromiumArgs, findChromium } from "./browser.js";
 import { serve } from "./static_server.js";
@@ -27,7 +26,8 @@ if (!bundle || !webDir) {
   process.exit(2);
 }
 const { chromium } = createRequire(path.join(webDir, "package.json"))("playwright-core") as Playwright;
-const pictures = process.env.BRISLE_E2E_PICTURES ?? fs.mkdtempSync(path.join(os.tmpdir(), "brisle-e2e-interface-"));
+// Screenshots stay beside the bundle in the build tree unless asked elsewhere.
+const pictures = process.env.BRISLE_E2E_PICTURES ?? path.join(path.resolve(bundle), "..", "e2e-interface");
 fs.mkdirSync(pictures, { recursive: true });
 
 type Page = Awaited<ReturnType<Awaited<ReturnType<Playwright["chromium"]["launch"]>>["newPage"]>>;
