@@ -36,6 +36,7 @@ interface ShellState {
   pages: unknown[];
   dirty: boolean;
   title: string;
+  publicationUnits: string;
 }
 
 const state = (page: Page) =>
@@ -122,6 +123,13 @@ try {
   assert.equal(await page.evaluate(() => document.documentElement.lang), "en");
   assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), "dark");
 
+  // Default units apply to the next publication, not to the open one.
+  const unitsBefore = (await state(page)).publicationUnits;
+  await page.click("[data-command='app.preferences']");
+  await page.selectOption("[data-setting=units]", "cm");
+  await page.click("[data-testid=prefs-close]");
+  assert.equal((await state(page)).publicationUnits, unitsBefore);
+
   // New Publication: six template thumbnails, then the newsletter.
   await page.click("[data-command='file.new']");
   await page.waitForSelector("[data-testid=new-publication]");
@@ -135,6 +143,7 @@ try {
   assert.equal(made.pages.length, 2);
   assert.equal(made.dirty, false);
   assert.equal(made.title, "The Brisle Gazette");
+  assert.equal(made.publicationUnits, "cm");
   await page.waitForTimeout(500);
   await page.screenshot({ path: path.join(pictures, "newsletter.png") });
 
