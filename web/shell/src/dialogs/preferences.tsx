@@ -22,6 +22,43 @@ function numberOf(input: EventTarget | null): number | null {
   return Number.isFinite(value) ? value : null;
 }
 
+// A labelled list of [value, text] choices for one setting.
+function ChoiceField({
+  setting,
+  label,
+  value,
+  options,
+  onChoose,
+  autofocus = false,
+}: {
+  setting: string;
+  label: string;
+  value: string;
+  options: [string, string][];
+  onChoose: (value: string) => void;
+  autofocus?: boolean;
+}) {
+  const id = `prefs-${setting}`;
+  return (
+    <>
+      <label for={id}>{label}</label>
+      <select
+        id={id}
+        data-setting={setting}
+        autofocus={autofocus}
+        value={value}
+        onChange={(event) => onChoose((event.currentTarget as HTMLSelectElement).value)}
+      >
+        {options.map(([choice, text]) => (
+          <option value={choice} key={choice}>
+            {text}
+          </option>
+        ))}
+      </select>
+    </>
+  );
+}
+
 export function PreferencesDialog({
   context,
   units,
@@ -42,48 +79,28 @@ export function PreferencesDialog({
       <div class="dialog preferences" role="dialog" aria-modal="true" aria-labelledby="prefs-title" data-testid="preferences">
         <h2 id="prefs-title">{t("dlg.prefs.title")}</h2>
         <div class="form-grid">
-          <label for="prefs-language">{t("dlg.prefs.language")}</label>
-          <select
-            id="prefs-language"
-            data-setting="uiLanguage"
-            autofocus
+          <ChoiceField
+            setting="uiLanguage"
+            label={t("dlg.prefs.language")}
             value={current.uiLanguage}
-            onChange={(event) => update({ uiLanguage: (event.currentTarget as HTMLSelectElement).value })}
-          >
-            {interfaceLanguages().map((language) => (
-              <option value={language.id} key={language.id}>
-                {language.name}
-              </option>
-            ))}
-          </select>
-          <label for="prefs-theme">{t("dlg.prefs.theme")}</label>
-          <select
-            id="prefs-theme"
-            data-setting="theme"
+            options={interfaceLanguages().map((language) => [language.id, language.name])}
+            onChoose={(uiLanguage) => update({ uiLanguage })}
+            autofocus
+          />
+          <ChoiceField
+            setting="theme"
+            label={t("dlg.prefs.theme")}
             value={current.theme}
-            onChange={(event) =>
-              update({ theme: (event.currentTarget as HTMLSelectElement).value as Settings["theme"] })
-            }
-          >
-            {choices.themes.map((theme) => (
-              <option value={theme} key={theme}>
-                {t(`dlg.prefs.theme.${theme}`)}
-              </option>
-            ))}
-          </select>
-          <label for="prefs-units">{t("dlg.prefs.units")}</label>
-          <select
-            id="prefs-units"
-            data-setting="units"
+            options={choices.themes.map((theme) => [theme, t(`dlg.prefs.theme.${theme}`)])}
+            onChoose={(theme) => update({ theme: theme as Settings["theme"] })}
+          />
+          <ChoiceField
+            setting="units"
+            label={t("dlg.prefs.units")}
             value={current.units}
-            onChange={(event) => update({ units: (event.currentTarget as HTMLSelectElement).value })}
-          >
-            {choices.units.map((unit) => (
-              <option value={unit} key={unit}>
-                {unit === "auto" ? t("dlg.prefs.units.auto") : unit}
-              </option>
-            ))}
-          </select>
+            options={choices.units.map((unit) => [unit, unit === "auto" ? t("dlg.prefs.units.auto") : unit])}
+            onChoose={(units) => update({ units })}
+          />
         </div>
         <fieldset>
           <legend>{t("dlg.prefs.nudge")}</legend>
