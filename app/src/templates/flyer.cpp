@@ -53,7 +53,7 @@ Value buildFlyer(std::string_view locale) {
   doc.shape(page, {0, h - footHeight, w, footHeight}, model::rectGeometry(), creamColor());
   doc.textFrame(
       page, {36, h - footHeight, w - 72, footHeight},
-      {{.text = "Tickets 15 at the door or at harbour-jazz.example",
+      {{.text = "Tickets at the door or at harbour-jazz.example",
         .para = Value::object({{"align", "center"}, {"spaceAfter", 0}}),
         .chars = Value::object({{"fontSize", 12}, {"fontWeight", 700}, {"color", inkColor()}})}},
       Value::object({{"verticalAlign", "middle"}}));

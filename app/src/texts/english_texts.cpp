@@ -389,7 +389,6 @@ constexpr InterfaceText ENGLISH_TEXTS[] = {
     {"dlg.prefs.nudgeCoarse", "Shift + arrow key"},
     {"dlg.prefs.snapTolerance", "Snapping distance (pixels)"},
     {"dlg.prefs.hostOnly", "Available in the desktop application."},
-    {"dlg.new.blankPage", "Blank page"},
 
     // File view
     {"backstage.new", "New"},

@@ -35,8 +35,6 @@ const char* const EXEMPT_FOLDERS[] = {"app/src/texts/", "app/src/templates/"};
 // Files whose texts are still to be moved onto the catalogue. Each entry
 // goes once its file looks its texts up.
 const char* const NOT_YET_MIGRATED[] = {
-    // The import worker's fallback error is still built in.
-    "web/core/src/import_worker_api.cpp",
     // The menu labels: the menu model's unit tests run without a core and
     // read the English labels; they move with the menu model.
     "web/shell/src/platform/menu_description.ts",

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "brisle/editor/document_files.h"
+#include "brisle/editor/interface_texts.h"
 #include "brisle/import/document_import.h"
 #include "browser_text_services.h"
 #include "import_transfer.h"
@@ -42,8 +43,8 @@ class ImportWorkerCore {
       message.set("result", resultToTransfer(*reply.result));
       return message;
     }
-    const import::WorkerError error = reply.error.value_or(
-        import::WorkerError{std::string(import::GENERIC_ERROR), "The import failed", {}});
+    const import::WorkerError error = reply.error.value_or(import::WorkerError{
+        std::string(import::GENERIC_ERROR), editor::t("toast.importFailedPlain"), {}});
     val described = val::object();
     described.set("name", error.name);
     described.set("message", error.message);
