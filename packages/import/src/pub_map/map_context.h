@@ -214,6 +214,10 @@ void buildStories(MapContext& context);
 // indent after inheritance, which tab stop positions are measured from.
 model::Value mapParagraphProps(MapContext& context, const model::Value& props, double leftIndent);
 model::Value mapCharProps(MapContext& context, const model::Value& props);
+// The nearest `key` of a Publisher paragraph style's `section` ("para" or
+// "char") along its based-on chain; null when no style in the chain sets it.
+const model::Value* styleProperty(const MapContext& context, const std::string& pubStyleId,
+                                  std::string_view section, std::string_view key);
 // The left indent of a Publisher paragraph style along its based-on chain.
 std::optional<double> styleLeftIndent(const MapContext& context, const std::string& pubStyleId);
 model::Value mapParagraph(MapContext& context, const model::Value& paragraph);
