@@ -61,6 +61,10 @@ class RecordTable {
       members_[found->second].value = std::move(record);
     }
   }
+  const model::Value* find(const std::string& id) const {
+    const auto found = index_.find(id);
+    return found == index_.end() ? nullptr : &members_[found->second].value;
+  }
   std::vector<model::Member>& members() { return members_; }
   model::Value build() const { return model::Value::object(members_); }
 
@@ -201,6 +205,10 @@ model::Value mapGeometry(MapContext& context, const PubGeometry& geometry, doubl
 // The asset id of an image, made on first use; nothing when the image is
 // missing or of a kind the publication cannot hold.
 std::optional<std::string> imageAsset(MapContext& context, std::uint32_t imageId);
+// A recoloured copy of a picture's asset (bitmaps become PNG); nothing
+// when the picture cannot be decoded here.
+std::optional<std::string> recoloredImageAsset(MapContext& context, std::uint32_t imageId,
+                                               const PubColor& color);
 
 std::vector<model::Value> mapTable(MapContext& context, const PubShape& shape,
                                    const Target& target);

@@ -359,7 +359,12 @@ std::vector<Value> mapPicture(MapContext& context, const PubShape& shape, const 
   std::vector<Value> items;
   const model::Rect box = boxOf(shape);
   std::optional<std::string> asset;
-  if (shape.imageId) asset = imageAsset(context, *shape.imageId);
+  bool recolored = false;
+  if (shape.imageId && shape.recolor) {
+    asset = recoloredImageAsset(context, *shape.imageId, *shape.recolor);
+    recolored = asset.has_value();
+  }
+  if (shape.imageId && !asset) asset = imageAsset(context, *shape.imageId);
   if (!asset) {
     context.approx("image.missing",
                    "A picture is missing or unreadable; an empty picture frame was imported.",
@@ -404,7 +409,7 @@ std::vector<Value> mapPicture(MapContext& context, const PubShape& shape, const 
             Value::object({{"x", -left * w}, {"y", -top * h}, {"width", w}, {"height", h}}));
     out.set("fit", cropped ? "none" : "stretch");
   }
-  if (shape.recolor)
+  if (shape.recolor && !recolored)
     context.approx("image.recolor",
                    "Picture recolouring is not supported; the original colours are shown.",
                    target.pageIndex);
