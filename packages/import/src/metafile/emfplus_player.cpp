@@ -39,6 +39,7 @@ constexpr std::uint16_t COMPRESSED = 0x4000;   // 16-bit integer coordinates
 constexpr std::uint16_t RELATIVE = 0x0800;     // relative, variable-length coordinates
 constexpr std::uint16_t CLOSED = 0x2000;       // DrawLines: closes the figure
 constexpr std::uint16_t APPEND = 0x2000;       // transform records: after the current one
+constexpr std::uint16_t WINDING = 0x2000;      // fill records: non-zero winding
 
 float f32At(ByteSpan data, std::size_t at) {
   const std::uint32_t raw = u32Or0(data, at);
@@ -343,9 +344,12 @@ class EmfPlusPlayer {
     std::optional<ClipShape> clip;
   };
 
+  // Page units to the EMF's device pixels: GDI+ records in pixels of the
+  // header's resolution, the EMF's device may count its own.
   Matrix pageMatrix() const {
     const double scale = state_.pageScale * unitScale(state_.pageUnit, dpi_);
-    return {scale, 0, 0, scale, 0, 0};
+    const double toDevice = gdi_.pixelsPerMmX() * 25.4 / dpi_;
+    return {scale * toDevice, 0, 0, scale * toDevice, 0, 0};
   }
   void applyTransform() { gdi_.dc.world = compose(state_.world, pageMatrix()); }
   void transform(const Matrix& m, std::uint16_t flags) {
@@ -557,7 +561,7 @@ void EmfPlusPlayer::text(const PlusFont& font, Color color, Point reference, std
                          std::string string) {
   if (!color.visible()) return;
   Font gdiFont;
-  gdiFont.height = -emSize(font);
+  gdiFont.height = -emSize(font);  // the mapping scales it to device pixels
   gdiFont.weight = (font.style & 1) ? 700 : 400;
   gdiFont.italic = (font.style & 2) != 0;
   gdiFont.underline = (font.style & 4) != 0;
@@ -663,7 +667,8 @@ void EmfPlusPlayer::play(std::uint16_t type, std::uint16_t flags, ByteSpan data)
       if (const PlusPath* path = object<PlusPath>(flags); path && usePen(u32Or0(data, 0)))
         drawPath(*path, false);
       break;
-    case 0x4016:  // fill closed curve
+    case 0x4016:  // fill closed curve, alternate or (flag W) winding
+      gdi_.dc.fillMode = (flags & WINDING) ? 2 : 1;
       if (useBrush(flags, u32Or0(data, 0)))
         drawCurve(readPoints(data, 12, u32Or0(data, 8), flags), f32At(data, 4), true, true);
       break;

@@ -138,5 +138,98 @@ TEST(PubFidelityCorpus, TextThatFitInPublisherFitsItsFrames) {
   EXPECT_GT(opened, 0u);
 }
 
+// Decoded PNG pixels (Cairo's premultiplied ARGB words).
+class Pixels {
+ public:
+  explicit Pixels(const std::vector<std::uint8_t>& png) {
+    struct Reader {
+      const std::vector<std::uint8_t>* bytes;
+      std::size_t at = 0;
+    } reader{&png};
+    image_ = cairo_image_surface_create_from_png_stream(
+        [](void* closure, unsigned char* data, unsigned int length) {
+          auto* r = static_cast<Reader*>(closure);
+          if (r->bytes->size() - r->at < length) return CAIRO_STATUS_READ_ERROR;
+          std::copy_n(r->bytes->data() + r->at, length, data);
+          r->at += length;
+          return CAIRO_STATUS_SUCCESS;
+        },
+        &reader);
+  }
+  ~Pixels() { cairo_surface_destroy(image_); }
+  Pixels(const Pixels&) = delete;
+  Pixels& operator=(const Pixels&) = delete;
+
+  bool ok() const { return cairo_surface_status(image_) == CAIRO_STATUS_SUCCESS; }
+  int width() const { return cairo_image_surface_get_width(image_); }
+  int height() const { return cairo_image_surface_get_height(image_); }
+  std::uint32_t at(int x, int y) const {
+    const unsigned char* row =
+        cairo_image_surface_get_data(image_) + y * cairo_image_surface_get_stride(image_);
+    return reinterpret_cast<const std::uint32_t*>(row)[x];
+  }
+
+ private:
+  cairo_surface_t* image_;
+};
+
+// The share of pixels whose channels differ by more than a quarter of
+// their range: text that moved, vanished or changed size shows up; the
+// antialiasing of edges does not.
+double changedShare(const Pixels& a, const Pixels& b) {
+  std::size_t changed = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const std::uint32_t p = a.at(x, y), q = b.at(x, y);
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
+        if (std::abs(d) > 64) {
+          ++changed;
+          break;
+        }
+      }
+    }
+  }
+  return static_cast<double>(changed) / (static_cast<double>(a.width()) * a.height());
+}
+
+// Page 1 of the flyers and the newsletter at 36 dpi, against pictures that
+// were checked by eye. BRISLE_UPDATE_REFERENCES=1 writes them anew.
+TEST(PubFidelityCorpus, FirstPagesLookAsCheckedByEye) {
+  const fs::path dir = fs::path(BRISLE_CORPUS_DIR) / "pub";
+  if (!fs::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
+  const fs::path references =
+      fs::path(BRISLE_SOURCE_DIR) / "packages/import/tests/pub_map/fixtures";
+  const bool update = std::getenv("BRISLE_UPDATE_REFERENCES") != nullptr;
+  const editor::VectorPictureScope pictures(bundledFonts());
+  typeset::TypesetEngine engine(bundledFonts());
+  for (const std::string name :
+       {"aspose-computer-classes-flyer", "aspose-easter-egg-hunt-flyer", "aspose-halloween-flyer",
+        "mspubtest-v14.0-REG-TST2-pub2010", "poi-SampleBrochure"}) {
+    SCOPED_TRACE(name);
+    const fs::path source = dir / (name + ".pub");
+    if (!fs::exists(source)) continue;
+    const Opened file = open(source, engine);
+    render::PagePngOptions options;
+    options.dpi = 36;
+    const model::Bytes png =
+        render::renderPagePng(file.doc, &file.layout, &bundledFonts(), &file.assets, 0, options);
+    const fs::path reference = references / (name + "-page1.png");
+    if (update) {
+      std::ofstream(reference, std::ios::binary)
+          .write(reinterpret_cast<const char*>(png.data()),
+                 static_cast<std::streamsize>(png.size()));
+      continue;
+    }
+    const Pixels drawn(png);
+    const Pixels expected(readFile(reference));
+    ASSERT_TRUE(drawn.ok());
+    ASSERT_TRUE(expected.ok()) << "no reference picture " << reference;
+    ASSERT_EQ(drawn.width(), expected.width());
+    ASSERT_EQ(drawn.height(), expected.height());
+    EXPECT_LT(changedShare(drawn, expected), 0.005);
+  }
+}
+
 }  // namespace
 }  // namespace brisle::import
