@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "brisle/import/images/image_sniff.h"
@@ -37,7 +38,9 @@ std::array<std::uint8_t, 3> tinted(double r, double g, double b, const PubColor&
   return {channel(color.r), channel(color.g), channel(color.b)};
 }
 
-std::string recoloredSvg(std::string_view svg, const PubColor& color) {
+using ColorMapping = std::function<std::array<std::uint8_t, 3>(double, double, double)>;
+
+std::string recoloredSvg(std::string_view svg, const ColorMapping& mapping) {
   std::string out;
   out.reserve(svg.size());
   for (std::size_t i = 0; i < svg.size(); ++i) {
@@ -52,8 +55,8 @@ std::string recoloredSvg(std::string_view svg, const PubColor& color) {
       continue;
     }
     const auto rgb =
-        tinted((digits[0] * 16 + digits[1]) / 255.0, (digits[2] * 16 + digits[3]) / 255.0,
-               (digits[4] * 16 + digits[5]) / 255.0, color);
+        mapping((digits[0] * 16 + digits[1]) / 255.0, (digits[2] * 16 + digits[3]) / 255.0,
+                (digits[4] * 16 + digits[5]) / 255.0);
     char text[8];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
     out += text;
@@ -65,14 +68,14 @@ std::string recoloredSvg(std::string_view svg, const PubColor& color) {
 // A bitmap recoloured, as PNG; nothing when the platform cannot decode it.
 std::optional<std::vector<std::uint8_t>> recoloredBitmap(const model::Bytes& bytes,
                                                          std::string_view mime,
-                                                         const PubColor& color) {
+                                                         const ColorMapping& mapping) {
   PictureDecoder* decoder = pictureDecoder();
   if (decoder == nullptr) return std::nullopt;
   std::optional<DecodedImage> image = decoder->decode(bytes, mime);
   if (!image) return std::nullopt;
   for (std::size_t i = 0; i + 3 < image->data.size(); i += 4) {
     std::uint8_t* p = image->data.data() + i;
-    const auto rgb = tinted(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, color);
+    const auto rgb = mapping(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0);
     std::copy(rgb.begin(), rgb.end(), p);
   }
   std::vector<std::uint8_t> png = encodePng(*image);
@@ -80,10 +83,9 @@ std::optional<std::vector<std::uint8_t>> recoloredBitmap(const model::Bytes& byt
   return png;
 }
 
-}  // namespace
-
-std::optional<std::string> recoloredImageAsset(MapContext& context, std::uint32_t imageId,
-                                               const PubColor& color) {
+// A copy of a picture's asset with its colours mapped (bitmaps become PNG).
+std::optional<std::string> mappedImageAsset(MapContext& context, std::uint32_t imageId,
+                                            const ColorMapping& mapping) {
   const std::optional<std::string> original = imageAsset(context, imageId);
   const Value* record = original ? context.assetRecords.find(*original) : nullptr;
   const model::SharedBytes bytes = original ? context.assets.get(*original) : nullptr;
@@ -93,9 +95,9 @@ std::optional<std::string> recoloredImageAsset(MapContext& context, std::uint32_
   Value copy = *record;
   if (mime == "image/svg+xml") {
     const std::string svg = recoloredSvg(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), color);
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), mapping);
     recolored.assign(svg.begin(), svg.end());
-  } else if (auto png = recoloredBitmap(*bytes, mime, color)) {
+  } else if (auto png = recoloredBitmap(*bytes, mime, mapping)) {
     recolored = std::move(*png);
     copy = copy.with("mime", "image/png");
   } else {
@@ -105,6 +107,21 @@ std::optional<std::string> recoloredImageAsset(MapContext& context, std::uint32_
   context.assetRecords.set(id, copy.with("id", id).with("byteLength", recolored.size()));
   context.assets.set(id, std::move(recolored));
   return id;
+}
+
+}  // namespace
+
+std::optional<std::string> recoloredImageAsset(MapContext& context, std::uint32_t imageId,
+                                               const PubColor& color) {
+  return mappedImageAsset(
+      context, imageId, [&color](double r, double g, double b) { return tinted(r, g, b, color); });
+}
+
+std::optional<std::string> silhouetteImageAsset(MapContext& context, std::uint32_t imageId,
+                                                const PubColor& color) {
+  auto channel = [](double c) { return static_cast<std::uint8_t>(std::lround(255 * c)); };
+  const std::array<std::uint8_t, 3> rgb = {channel(color.r), channel(color.g), channel(color.b)};
+  return mappedImageAsset(context, imageId, [rgb](double, double, double) { return rgb; });
 }
 
 std::optional<std::string> imageAsset(MapContext& context, std::uint32_t imageId) {

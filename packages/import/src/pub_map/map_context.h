@@ -209,6 +209,10 @@ std::optional<std::string> imageAsset(MapContext& context, std::uint32_t imageId
 // when the picture cannot be decoded here.
 std::optional<std::string> recoloredImageAsset(MapContext& context, std::uint32_t imageId,
                                                const PubColor& color);
+// A copy of a picture's asset in one colour where it is drawn (its alpha
+// kept): the picture's shadow.
+std::optional<std::string> silhouetteImageAsset(MapContext& context, std::uint32_t imageId,
+                                                const PubColor& color);
 
 std::vector<model::Value> mapTable(MapContext& context, const PubShape& shape,
                                    const Target& target);

@@ -627,3 +627,53 @@ TEST(PubMapping, RecolouredPicturesBecomeTintsOfTheColour) {
 
 }  // namespace
 }  // namespace brisle::import
+
+namespace brisle::import {
+namespace {
+
+TEST(PubMapping, ShadowsOfPicturesAndShapesAreDrawnBehindThem) {
+  PubModel model = modelWithPage();
+  DecodedPicture svg;
+  svg.id = "1";
+  svg.sourceType = "wmf";
+  svg.mime = "image/svg+xml";
+  const std::string text = R"(<svg><path fill="#ff0000"/></svg>)";
+  svg.bytes.assign(text.begin(), text.end());
+  model.images[1] = svg;
+  PubShape picture = shapeAt("picture", "1", 10, 20, 90, 60);
+  picture.imageId = 1;
+  PubShape square = shapeAt("shape", "2", 200, 20, 50, 50);
+  square.fill = PubFill{};
+  square.fill.type = "solid";
+  square.fill.color = PubColor{0, 0, 1, std::nullopt};
+  for (PubShape* shape : {&picture, &square}) {
+    shape->effects = {"shadow"};
+    shape->shadowColor = PubColor{0, 0, 0, std::nullopt};
+    shape->shadowOpacity = 0.5;
+    shape->shadowDx = 3;
+    shape->shadowDy = 4;
+    model.pages[0].shapes.push_back(*shape);
+  }
+  Mapped mapped(model);
+  const Value items = pageItems(mapped.mapping);
+  ASSERT_EQ(items.size(), 4u);
+  for (std::size_t i : {0u, 2u}) {
+    const Value& shadow = items[i];
+    const Value& shape = items[i + 1];
+    EXPECT_NE(shadow["name"].asString().find("(shadow)"), std::string::npos);
+    EXPECT_NEAR(shadow["x"].asNumber(), shape["x"].asNumber() + 3, 1e-9);
+    EXPECT_NEAR(shadow["y"].asNumber(), shape["y"].asNumber() + 4, 1e-9);
+    EXPECT_NEAR(shadow["opacity"].asNumber(), 0.5, 1e-9);
+    EXPECT_NE(shadow["id"], shape["id"]);
+  }
+  // The picture's shadow is its silhouette in the shadow's colour.
+  const model::SharedBytes silhouette = mapped.mapping.assets.get(items[0]["assetId"].asString());
+  ASSERT_TRUE(silhouette);
+  EXPECT_EQ(std::string(silhouette->begin(), silhouette->end()),
+            R"(<svg><path fill="#000000"/></svg>)");
+  EXPECT_EQ(items[2]["fill"]["type"].asString(), "solid");
+  EXPECT_FALSE(mapped.has("effect.shadow"));
+}
+
+}  // namespace
+}  // namespace brisle::import
