@@ -172,6 +172,35 @@ class ConvertTest(unittest.TestCase):
                 self.assertTrue(result.stderr.strip())
         self.assertFalse(os.path.exists(self.path("a.svg")))
 
+    def test_json_reports_carry_refusals(self):
+        self.write("a.xyz", "text")
+        old = os.path.join(os.environ.get("BRISLE_CORPUS_DIR", ""), "pub",
+                           "mspubtest-v2.0-empty3.pub")
+        cases = [(self.path("a.xyz"), None), (self.path("missing.txt"), None)]
+        if os.path.isfile(old):
+            cases.append((old, "tooOld"))
+        for source, kind in cases:
+            with self.subTest(source=os.path.basename(source)):
+                result = run("convert", source, "-o", self.path("out.bdtp"), "--report", "json")
+                self.assertEqual(result.returncode, 1)
+                report = json.loads(result.stdout.splitlines()[0])
+                self.assertEqual(report["source"]["fileName"], os.path.basename(source))
+                self.assertEqual(report["refused"]["message"], result.stderr.strip())
+                self.assertEqual(report["refused"].get("kind"), kind)
+
+    def test_publisher_reports_substitutions_and_overflow(self):
+        source = os.path.join(os.environ.get("BRISLE_CORPUS_DIR", ""), "pub",
+                              "poi-SampleBrochure.pub")
+        if not os.path.isfile(source):
+            self.skipTest("no corpus")
+        result = run("convert", source, "-o", self.path("b.bdtp"), "--report", "json")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        codes = {e["code"] for e in json.loads(result.stdout.splitlines()[0])["entries"]}
+        self.assertIn("font.substituted.Gill Sans MT", codes)
+        self.assertIn("font.substituted.Arial", codes)
+        text = run("convert", source, "-o", self.path("b.bdtp")).stdout
+        self.assertIn("Gill Sans MT isn't installed; Noto Sans is used instead", text)
+
     def test_text_that_fits_adds_no_pages(self):
         source = self.write("short.txt", "One line.\n")
         result = run("convert", source, "-o", self.path("short.bdtp"), "--report", "json")

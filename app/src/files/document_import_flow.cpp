@@ -155,12 +155,18 @@ std::optional<import::ReportEntry> textOverflowEntry(const Value& doc,
   std::set<std::size_t> pages;
   std::size_t stories = 0;
   for (const auto& [storyId, story] : layout.stories) {
-    if (!story.overflow) continue;
-    ++stories;
-    if (story.frameIds.empty()) continue;
-    const std::string& last = story.frameIds.back();
-    if (const typeset::FrameLayout* frame = typeset::getFrameLayout(layout, last))
-      if (auto page = pageOfFrame(doc, *frame, last)) pages.insert(*page);
+    // Overset text shows at the last frame; a first line taller than its
+    // frame at that frame.
+    bool overflows = story.overflow;
+    for (std::size_t i = 0; i < story.frameIds.size(); ++i) {
+      const typeset::FrameLayout* frame = typeset::getFrameLayout(layout, story.frameIds[i]);
+      if (frame == nullptr) continue;
+      const bool last = i + 1 == story.frameIds.size();
+      if (!frame->overflow && !(last && story.overflow)) continue;
+      overflows = true;
+      if (auto page = pageOfFrame(doc, *frame, story.frameIds[i])) pages.insert(*page);
+    }
+    if (overflows) ++stories;
   }
   if (stories == 0) return std::nullopt;
   import::ReportEntry entry;
@@ -172,6 +178,21 @@ std::optional<import::ReportEntry> textOverflowEntry(const Value& doc,
   return entry;
 }
 
+std::vector<import::ReportEntry> fontSubstitutionEntries(const Value& substitutions) {
+  std::vector<import::ReportEntry> entries;
+  for (const Value& entry : substitutions.elements()) {
+    const std::string& requested = entry["requested"].asString();
+    entries.push_back(
+        import::ReportEntry{import::ReportSeverity::Approx,
+                            "font.substituted." + requested,
+                            t("report.fontSubstituted",
+                              {{"requested", requested}, {"family", entry["family"].asString()}}),
+                            {},
+                            1});
+  }
+  return entries;
+}
+
 void completeDocumentImport(Editor& editor, ApplicationState& state,
                             const typeset::HbFontRegistry* fonts,
                             import::DocumentImportResult result, const std::string& fileName,
@@ -181,16 +202,8 @@ void completeDocumentImport(Editor& editor, ApplicationState& state,
   Value substitutions = Value::array();
   if (fonts) {
     substitutions = drawnFontSubstitutions(doc, *fonts);
-    for (const Value& entry : substitutions.elements()) {
-      const std::string& requested = entry["requested"].asString();
-      report.entries.push_back(
-          import::ReportEntry{import::ReportSeverity::Approx,
-                              "font.substituted." + requested,
-                              t("report.fontSubstituted",
-                                {{"requested", requested}, {"family", entry["family"].asString()}}),
-                              {},
-                              1});
-    }
+    for (import::ReportEntry& entry : fontSubstitutionEntries(substitutions))
+      report.entries.push_back(std::move(entry));
   }
   const LayoutFunction layoutOf = editor.services().layout;
   if (placeInline && !result.inlineObjects.empty()) {
@@ -202,6 +215,11 @@ void completeDocumentImport(Editor& editor, ApplicationState& state,
                   page);
     for (import::ReportEntry& entry : overset.build().entries)
       report.entries.push_back(std::move(entry));
+  }
+  if (fonts && report.source.publisherVersion) {
+    SubstituteFit fit = fitSubstitutedText(doc, *fonts, layoutOf);
+    doc = std::move(fit.doc);
+    if (fit.shrunk > 0) report.entries.push_back(substituteFitEntry(fit.shrunk));
   }
   LayoutResult layout = layoutOf(doc);
   if (layout)

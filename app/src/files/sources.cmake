@@ -5,4 +5,5 @@ list(APPEND PACKAGE_SOURCES
   src/files/import_bridge.cpp
   src/files/open_flow.cpp
   src/files/save_flow.cpp
+  src/files/substitute_fit.cpp
   src/files/system_font_embedding.cpp)

@@ -220,6 +220,17 @@ TEST(TextOverflowEntry, NamesThePagesOfTheLastFramesOfOversetStories) {
   typeset::DocumentLayout fits;
   fits.stories["st_b"] = typeset::StoryLayout{"st_b", {"tx_fits"}, false};
   EXPECT_FALSE(textOverflowEntry(doc, fits));
+
+  // A story whose text is all set, but whose first line hangs out below
+  // its frame, overflows at that frame.
+  typeset::DocumentLayout hanging;
+  hanging.stories["st_a"] = typeset::StoryLayout{"st_a", {"tx_a"}, false};
+  hanging.frames["tx_a"].frameId = "tx_a";
+  hanging.frames["tx_a"].overflow = true;
+  entry = textOverflowEntry(doc, hanging);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->count, 1u);
+  EXPECT_EQ(entry->pages, (std::vector<std::size_t>{2}));
 }
 
 }  // namespace brisle::editor

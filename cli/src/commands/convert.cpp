@@ -90,6 +90,8 @@ void printReport(CommandContext& context, const import::ImportReport& report, Re
     context.out << "  " << import::severityName(entry.severity) << "  " << entry.code << "  "
                 << entry.message;
     if (entry.count > 1) context.out << " (" << entry.count << " times)";
+    for (std::size_t i = 0; i < entry.pages.size(); ++i)
+      context.out << (i == 0 ? " — page " : ", ") << entry.pages[i] + 1;
     context.out << "\n";
   }
 }
@@ -123,6 +125,37 @@ void placeInlineObjects(Converted& converted, typeset::TypesetEngine& engine) {
   converted.report.entries.insert(converted.report.entries.end(), extra.entries.begin(),
                                   extra.entries.end());
   import::sortReportEntries(converted.report.entries);
+}
+
+// What the editor adds to a document import's report after its first
+// layout: the substituted font families, the Publisher text boxes shrunk
+// to fit a substitute face, and the stories that overflow.
+void addLayoutEntries(Converted& converted, const typeset::HbFontRegistry& fonts,
+                      typeset::TypesetEngine& engine) {
+  std::vector<import::ReportEntry>& entries = converted.report.entries;
+  for (import::ReportEntry& entry :
+       editor::fontSubstitutionEntries(editor::drawnFontSubstitutions(converted.doc, fonts)))
+    entries.push_back(std::move(entry));
+  if (converted.report.source.publisherVersion) {
+    editor::SubstituteFit fit =
+        editor::fitSubstitutedText(converted.doc, fonts, [&engine](const model::Value& doc) {
+          return std::make_shared<const typeset::DocumentLayout>(engine.layout(doc));
+        });
+    converted.doc = std::move(fit.doc);
+    if (fit.shrunk > 0) entries.push_back(editor::substituteFitEntry(fit.shrunk));
+  }
+  if (auto overflow = editor::textOverflowEntry(converted.doc, engine.layout(converted.doc)))
+    entries.push_back(std::move(*overflow));
+  import::sortReportEntries(entries);
+}
+
+// A refused file's JSON report: what was found before, and why it was
+// refused.
+void printRefusal(CommandContext& context, import::ImportReport report, const std::string& message,
+                  const std::string& kind = {}) {
+  model::Value refusal = model::Value::object({{"message", message}});
+  if (!kind.empty()) refusal = refusal.with("kind", kind);
+  context.out << model::toJson(import::reportToValue(report).with("refused", refusal)) << "\n";
 }
 
 // Places an item import into a new publication from the defaults.
@@ -203,14 +236,21 @@ int runConvert(CommandContext& context) {
         converted =
             Converted{result.doc, result.assets, result.report, std::nullopt, result.inlineObjects};
       } catch (const import::DocumentImportError& error) {
-        context.err << import::documentImportFailureMessage(error, fileName) << "\n";
+        const std::string message = import::documentImportFailureMessage(error, fileName);
+        if (options.report == ReportFormat::Json)
+          printRefusal(context, import::reportFromWarnings(fileName, {}), message, error.kind());
+        context.err << message << "\n";
         return EXIT_FAILURE_STATUS;
       }
     } else if (auto importer = registry.importerFor(fileName)) {
       converted = convertItem(*importer, bytes, fileName);
       converted.report = import::reportFromWarnings(fileName, warnings);
     } else {
-      context.err << "\u201C" << fileName << "\u201D is not a file type that can be imported.\n";
+      const std::string message =
+          "\u201C" + fileName + "\u201D is not a file type that can be imported.";
+      if (options.report == ReportFormat::Json)
+        printRefusal(context, import::reportFromWarnings(fileName, {}), message);
+      context.err << message << "\n";
       return EXIT_FAILURE_STATUS;
     }
 
@@ -218,6 +258,7 @@ int runConvert(CommandContext& context) {
     typeset::TypesetEngine& engine = typesetter.engine();
     engine.prepare(converted.doc);
     placeInlineObjects(converted, engine);
+    if (!converted.placedItemId) addLayoutEntries(converted, typesetter.fonts(), engine);
     if (converted.placedItemId &&
         model::getItem(converted.doc, *converted.placedItemId)["type"].asStringView() == "text") {
       typeset::AutoflowOutcome flowed = typeset::autoflowDocument(
@@ -236,11 +277,13 @@ int runConvert(CommandContext& context) {
     writeFileAtomically(options.output, publicationOutput(*kind, converted.doc, converted.assets,
                                                           layout, typesetter.fonts(), output));
   } catch (const import::ImportError& error) {
-    if (options.report == ReportFormat::Json && !warnings.empty())
-      printReport(context, import::reportFromWarnings(fileName, warnings), options.report);
+    if (options.report == ReportFormat::Json)
+      printRefusal(context, import::reportFromWarnings(fileName, warnings), error.what());
     context.err << error.what() << "\n";
     return EXIT_FAILURE_STATUS;
   } catch (const std::exception& error) {
+    if (options.report == ReportFormat::Json)
+      printRefusal(context, import::reportFromWarnings(fileName, {}), error.what());
     context.err << error.what() << "\n";
     return EXIT_FAILURE_STATUS;
   }

@@ -206,8 +206,26 @@ std::string importSummary(std::size_t pages, std::string_view fileName);
 std::string importReportText(const Value& report, std::size_t pages);
 
 // The "text.overflow" entry of a laid-out publication: the pages of the last
-// frames of overflowing stories, one count per story; none when all fits.
+// frames of overflowing stories and of frames whose first line hangs out
+// below them, one count per story; none when all fits.
 std::optional<import::ReportEntry> textOverflowEntry(const Value& doc,
                                                      const typeset::DocumentLayout& layout);
+
+// One "font.substituted.{requested}" entry per substitution, from the list
+// drawnFontSubstitutions gives.
+std::vector<import::ReportEntry> fontSubstitutionEntries(const Value& substitutions);
+
+// An imported Publisher file after its text boxes were fitted to the faces
+// that draw them: a single text box whose story overflows, set in a family
+// drawn by a face of other widths (a generic face rather than a listed equivalent), shrinks its
+// text, unless that takes it below half its size.
+struct SubstituteFit {
+  Value doc;
+  std::size_t shrunk = 0;  // text boxes that now shrink their text
+};
+SubstituteFit fitSubstitutedText(const Value& doc, const typeset::HbFontRegistry& fonts,
+                                 const LayoutFunction& layoutOf);
+// The "text.fit.substituted" report entry for `shrunk` text boxes.
+import::ReportEntry substituteFitEntry(std::size_t shrunk);
 
 }  // namespace brisle::editor

@@ -8,6 +8,7 @@
 
 #include "brisle/import/metafile/dib.h"
 #include "images/byte_reader.h"
+#include "metafile/emfplus_player.h"
 #include "metafile/gdi_playback.h"
 #include "metafile/metafile_text.h"
 
@@ -657,6 +658,7 @@ MetafileConversion convertEmf(std::span<const std::uint8_t> data, const EmfOptio
   }
 
   EmfPlayer player({pixelsPerMm[0], pixelsPerMm[1]}, options.budget);
+  std::vector<std::uint8_t> plusRecords;
   std::size_t offset = 0;
   while (offset + 8 <= data.size()) {
     const std::uint32_t type = u32Or0(data, offset);
@@ -665,9 +667,13 @@ MetafileConversion convertEmf(std::span<const std::uint8_t> data, const EmfOptio
     if (player.gdi.records() >= MAX_RECORDS) throw MetafileError("EMF has too many records.");
     player.gdi.countRecord();
     if (type == 14) break;
+    if (type == 70) metafile::collectEmfPlus(data.subspan(offset + 8, size - 8), plusRecords);
     player.play(Record{data.subspan(offset, size), type});
     offset += size;
   }
+  // A drawing held only in EMF+ records has no GDI fallback to show.
+  if (player.gdi.elements() == 0 && !plusRecords.empty())
+    metafile::playEmfPlus(plusRecords, player.gdi);
 
   double viewBox[4];
   double widthPt, heightPt;

@@ -193,6 +193,7 @@ class GdiPlayback {
   std::size_t records() const { return records_; }
 
   bool drewAnything() const { return hasBounds_; }
+  std::size_t elements() const { return out_.elements(); }
   Box drawnBounds() const { return bounds_; }
   MetafileConversion finish(double widthPt, double heightPt, const double viewBox[4]);
 

@@ -3,6 +3,7 @@
 list(APPEND PACKAGE_SOURCES
   src/metafile/dib.cpp
   src/metafile/emf_player.cpp
+  src/metafile/emfplus_player.cpp
   src/metafile/gdi_playback.cpp
   src/metafile/gdi_text_and_bitmaps.cpp
   src/metafile/metafile_import.cpp

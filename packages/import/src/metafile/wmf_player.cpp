@@ -27,6 +27,9 @@ using metafile::Point;
 constexpr std::uint32_t PLACEABLE_KEY = 0x9AC6CDD7;
 constexpr std::size_t MAX_RECORDS = 2'000'000;
 constexpr double WMF_PIXELS_PER_MM = 96 / 25.4;
+// The smallest side of the output box: with two decimals written, 10,000
+// steps across it.
+constexpr double MIN_OUTPUT_SIDE = 100;
 
 struct Record {
   ByteSpan data;  // from the size field on
@@ -500,6 +503,15 @@ MetafileConversion convertWmf(std::span<const std::uint8_t> data, const WmfOptio
     heightPt = std::fabs(bounds->bottom - bounds->top) / unitsPerInch * 72;
   }
 
+  // Clip art often draws in a window only a few units across; its output is
+  // scaled up so that the two decimals written keep the drawing's detail.
+  Point outputSize{0, 0};
+  if (frameSize) {
+    const double smaller = std::min(frameSize->x, frameSize->y);
+    const double scale = smaller > 0 ? std::max(1.0, MIN_OUTPUT_SIDE / smaller) : 1.0;
+    outputSize = Point{frameSize->x * scale, frameSize->y * scale};
+  }
+
   WmfPlayer player(options.budget);
   GdiPlayback& gdi = player.gdi;
   if (frameSize) {
@@ -507,8 +519,10 @@ MetafileConversion convertWmf(std::span<const std::uint8_t> data, const WmfOptio
     gdi.dc.mapMode = 8;
     gdi.dc.windowOrigin = origin;
     gdi.dc.windowExtent = *frameExtent;
-    gdi.dc.viewportExtent = *frameSize;
-    if (widthPt && *widthPt > 0) gdi.hairline = std::max(frameSize->x / (*widthPt * 4 / 3), 0.001);
+    gdi.dc.viewportExtent = outputSize;
+    if (widthPt && *widthPt > 0)
+      gdi.hairline =
+          std::max(outputSize.x / (*widthPt * 4 / 3), 0.001 * outputSize.x / frameSize->x);
   }
 
   std::size_t at = firstRecord;
@@ -526,8 +540,8 @@ MetafileConversion convertWmf(std::span<const std::uint8_t> data, const WmfOptio
 
   double viewBox[4] = {0, 0, 1, 1};
   if (frameSize) {
-    viewBox[2] = frameSize->x;
-    viewBox[3] = frameSize->y;
+    viewBox[2] = outputSize.x;
+    viewBox[3] = outputSize.y;
   } else if (gdi.drewAnything()) {
     const Box drawn = gdi.drawnBounds();
     viewBox[0] = drawn.left;
@@ -536,8 +550,9 @@ MetafileConversion convertWmf(std::span<const std::uint8_t> data, const WmfOptio
     viewBox[3] = std::max(0.001, drawn.bottom - drawn.top);
   }
   if (!widthPt || !heightPt) {
-    widthPt = viewBox[2] * 0.75;
-    heightPt = viewBox[3] * 0.75;
+    const double unscale = frameSize && outputSize.x > 0 ? frameSize->x / outputSize.x : 1.0;
+    widthPt = viewBox[2] * unscale * 0.75;
+    heightPt = viewBox[3] * unscale * 0.75;
   }
   return gdi.finish(*widthPt, *heightPt, viewBox);
 }

@@ -241,7 +241,17 @@ bool ShapeBuilder::build(const DrawingShape& shape, const Box* groupBox,
   if (const EscherProperty* alt = props.find(897)) result.altText = escher::utf16Property(*alt);
   result.hidden = props.flag(959, 1).value_or(false);
   result.locked = props.flag(127, 6).value_or(false) || props.flag(127, 5).value_or(false);
-  if (props.flag(575, 1).value_or(false)) result.effects.emplace_back("shadow");
+  if (props.flag(575, 1).value_or(false)) {
+    result.effects.emplace_back("shadow");
+    if (const auto color = props.value(513))
+      result.shadowColor = props.color(*color).value_or(result.shadowColor);
+    if (const auto opacity = props.value(516))
+      result.shadowOpacity = std::clamp(fixed16(*opacity), 0.0, 1.0);
+    if (const auto dx = props.value(517))
+      result.shadowDx = static_cast<std::int32_t>(*dx) / EMU_PER_POINT;
+    if (const auto dy = props.value(518))
+      result.shadowDy = static_cast<std::int32_t>(*dy) / EMU_PER_POINT;
+  }
   if (props.flag(703, 3).value_or(false)) result.effects.emplace_back("3d");
 
   const std::optional<std::uint32_t> textId =

@@ -61,6 +61,10 @@ class RecordTable {
       members_[found->second].value = std::move(record);
     }
   }
+  const model::Value* find(const std::string& id) const {
+    const auto found = index_.find(id);
+    return found == index_.end() ? nullptr : &members_[found->second].value;
+  }
   std::vector<model::Member>& members() { return members_; }
   model::Value build() const { return model::Value::object(members_); }
 
@@ -201,6 +205,14 @@ model::Value mapGeometry(MapContext& context, const PubGeometry& geometry, doubl
 // The asset id of an image, made on first use; nothing when the image is
 // missing or of a kind the publication cannot hold.
 std::optional<std::string> imageAsset(MapContext& context, std::uint32_t imageId);
+// A recoloured copy of a picture's asset (bitmaps become PNG); nothing
+// when the picture cannot be decoded here.
+std::optional<std::string> recoloredImageAsset(MapContext& context, std::uint32_t imageId,
+                                               const PubColor& color);
+// A copy of a picture's asset in one colour where it is drawn (its alpha
+// kept): the picture's shadow.
+std::optional<std::string> silhouetteImageAsset(MapContext& context, std::uint32_t imageId,
+                                                const PubColor& color);
 
 std::vector<model::Value> mapTable(MapContext& context, const PubShape& shape,
                                    const Target& target);
@@ -214,6 +226,10 @@ void buildStories(MapContext& context);
 // indent after inheritance, which tab stop positions are measured from.
 model::Value mapParagraphProps(MapContext& context, const model::Value& props, double leftIndent);
 model::Value mapCharProps(MapContext& context, const model::Value& props);
+// The nearest `key` of a Publisher paragraph style's `section` ("para" or
+// "char") along its based-on chain; null when no style in the chain sets it.
+const model::Value* styleProperty(const MapContext& context, const std::string& pubStyleId,
+                                  std::string_view section, std::string_view key);
 // The left indent of a Publisher paragraph style along its based-on chain.
 std::optional<double> styleLeftIndent(const MapContext& context, const std::string& pubStyleId);
 model::Value mapParagraph(MapContext& context, const model::Value& paragraph);

@@ -23,6 +23,7 @@ namespace {
 
 constexpr int MAX_GROUP_DEPTH = 32;
 constexpr double MAX_WRAP_OFFSET = 1000;
+constexpr double MAX_SHADOW_OFFSET = 1000;
 constexpr double DEFAULT_INSET = 2.88;
 constexpr const char* SIDE_NAMES[4] = {"top", "right", "bottom", "left"};
 
@@ -355,11 +356,36 @@ std::vector<Value> mapWordArt(MapContext& context, const PubShape& shape, const 
   return {frame};
 }
 
+bool hasEffect(const PubShape& shape, std::string_view effect) {
+  return std::find(shape.effects.begin(), shape.effects.end(), effect) != shape.effects.end();
+}
+
+// A copy of a mapped item to draw its shadow: moved by the shadow's offset,
+// at the shadow's opacity, without wrap, name suffix "(shadow)".
+Value shadowCopy(const PubShape& shape, const Value& item, const std::string& kind) {
+  const double offsetX = clampNumber(shape.shadowDx, -MAX_SHADOW_OFFSET, MAX_SHADOW_OFFSET, 2);
+  const double offsetY = clampNumber(shape.shadowDy, -MAX_SHADOW_OFFSET, MAX_SHADOW_OFFSET, 2);
+  const std::string_view id = item["id"].asStringView();
+  return item
+      .with("id", model::newId(id.substr(0, id.find('_'))))  // the same kind of id
+      .with("name", (shape.name.empty() ? kind : shape.name) + " (shadow)")
+      .with("x", item["x"].asNumber() + offsetX)
+      .with("y", item["y"].asNumber() + offsetY)
+      .with("opacity", item["opacity"].asNumber(1) * fraction(shape.shadowOpacity))
+      .with("wrap", noWrap())
+      .without("altText");
+}
+
 std::vector<Value> mapPicture(MapContext& context, const PubShape& shape, const Target& target) {
   std::vector<Value> items;
   const model::Rect box = boxOf(shape);
   std::optional<std::string> asset;
-  if (shape.imageId) asset = imageAsset(context, *shape.imageId);
+  bool recolored = false;
+  if (shape.imageId && shape.recolor) {
+    asset = recoloredImageAsset(context, *shape.imageId, *shape.recolor);
+    recolored = asset.has_value();
+  }
+  if (shape.imageId && !asset) asset = imageAsset(context, *shape.imageId);
   if (!asset) {
     context.approx("image.missing",
                    "A picture is missing or unreadable; an empty picture frame was imported.",
@@ -376,6 +402,10 @@ std::vector<Value> mapPicture(MapContext& context, const PubShape& shape, const 
     if (auto picture = fillPicture(context, shape, box, geometry, target))
       items.push_back(*picture);
   }
+  const bool shadowed = hasEffect(shape, "shadow");
+  std::optional<std::string> shadowAsset;
+  if (shadowed && shape.imageId)
+    shadowAsset = silhouetteImageAsset(context, *shape.imageId, shape.shadowColor);
   Value frame = withCommon(context, model::createPictureFrame(box, asset ? Value(*asset) : Value()),
                            shape, target);
   model::ObjectBuilder out(frame);
@@ -404,7 +434,7 @@ std::vector<Value> mapPicture(MapContext& context, const PubShape& shape, const 
             Value::object({{"x", -left * w}, {"y", -top * h}, {"width", w}, {"height", h}}));
     out.set("fit", cropped ? "none" : "stretch");
   }
-  if (shape.recolor)
+  if (shape.recolor && !recolored)
     context.approx("image.recolor",
                    "Picture recolouring is not supported; the original colours are shown.",
                    target.pageIndex);
@@ -422,7 +452,17 @@ std::vector<Value> mapPicture(MapContext& context, const PubShape& shape, const 
         "image.grayscale",
         "Greyscale picture colour mode is not supported; the original colours are shown.",
         target.pageIndex);
-  items.push_back(std::move(out).build());
+  Value picture = std::move(out).build();
+  if (shadowAsset) {
+    // The shadow: the picture's silhouette behind it.
+    items.push_back(shadowCopy(shape, picture, "Picture")
+                        .with("assetId", *shadowAsset)
+                        .with("stroke", Value()));
+  } else if (shadowed) {
+    context.dropped("effect.shadow", "Shadow effect was removed (Brisle has no equivalent).",
+                    target.pageIndex);
+  }
+  items.push_back(std::move(picture));
   items.insert(items.end(), borderLines.begin(), borderLines.end());
   return items;
 }
@@ -456,7 +496,16 @@ std::vector<Value> mapPlainShape(MapContext& context, const PubShape& shape, con
     out.set("arrowStart", mapArrowhead(shape.line->arrowStart));
     out.set("arrowEnd", mapArrowhead(shape.line->arrowEnd));
   }
-  return {std::move(out).build()};
+  Value mapped = std::move(out).build();
+  if (!hasEffect(shape, "shadow")) return {mapped};
+  // The shadow: the same outline in the shadow's colour behind the shape.
+  const Value color = mapColor(context, shape.shadowColor, 1, target.pageIndex);
+  Value shadow = shadowCopy(shape, mapped, "Shape");
+  if (mapped["fill"]["type"].asStringView() != "none")
+    shadow = shadow.with("fill", Value::object({{"type", "solid"}, {"color", color}}));
+  if (mapped["stroke"].isObject())
+    shadow = shadow.with("stroke", mapped["stroke"].with("color", color));
+  return {shadow, mapped};
 }
 
 std::vector<Value> mapBorderArt(MapContext& context, const PubShape& shape, const Target& target) {
@@ -592,6 +641,10 @@ std::vector<Value> mapShape(MapContext& context, const PubShape& shape, const Ta
                             int depth) {
   if (!shape.id.empty()) context.mappedShapeIds.insert(shape.id);
   for (const std::string& effect : shape.effects) {
+    // Shadows of pictures and plain shapes are drawn with them.
+    if (effect == "shadow" &&
+        (shape.type == "picture" || (shape.type == "shape" && !shape.wordArt)))
+      continue;
     context.dropped("effect." + effect,
                     effectName(effect) + " effect was removed (Brisle has no equivalent).",
                     target.pageIndex);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "brisle/model/text.h"
+#include "brisle/typeset/fonts/family_equivalents.h"
 #include "map_context.h"
 
 namespace brisle::import::pubmap {
@@ -20,6 +21,7 @@ using model::Value;
 namespace {
 
 constexpr int MAX_STORY_PASSES = 64;
+constexpr const char* DEFAULT_FAMILY = "Times New Roman";  // Publisher's Normal style
 const std::string LINE_BREAK_TEXT = model::toUtf8(model::LINE_BREAK);
 
 Value emptyParagraph() {
@@ -97,6 +99,59 @@ Value mapRun(MapContext& context, const Value& run) {
   return std::move(out).build();
 }
 
+// The family a paragraph's text is mostly set in: that of its first run
+// with text, else its style's.
+std::string paragraphFamily(const MapContext& context, const std::string& pubStyle,
+                            const Value& paragraph) {
+  for (const Value& run : paragraph["runs"].elements()) {
+    const Value& font = run["props"]["fontName"];
+    if (!run["text"].asString().empty() && font.isString()) return font.asString();
+  }
+  const Value* styled = styleProperty(context, pubStyle, "char", "fontName");
+  return styled != nullptr && styled->isString() ? styled->asString() : DEFAULT_FAMILY;
+}
+
+// Publisher counts a line of spacing in lines as the face's ascent and
+// descent alone, where the layout adds the line gap to them. For a family
+// whose Windows metrics are known the multiple is scaled to leave the gap
+// out, so that the text keeps the pitch its frames were sized for.
+Value withPublisherPitch(const MapContext& context, const std::string& pubStyle,
+                         const Value& paragraph, Value props) {
+  const Value* spacing = paragraph["props"].find("lineSpacing");
+  if (spacing == nullptr || spacing->isNull())
+    spacing = styleProperty(context, pubStyle, "para", "lineSpacing");
+  double lines = 1;  // Publisher's default spacing
+  if (spacing != nullptr) {
+    if ((*spacing)["mode"].asStringView() != "lines") return props;
+    lines = (*spacing)["value"].asNumber(1);
+  }
+  const std::optional<typeset::LineMetrics> metrics =
+      typeset::knownLineMetrics(paragraphFamily(context, pubStyle, paragraph));
+  if (!metrics || metrics->lineGap <= 0) return props;
+  const double text = metrics->ascent + metrics->descent;
+  const double multiple = lines * text / (text + metrics->lineGap);
+  return props.with("lineSpacing", Value::object({{"mode", "multiple"},
+                                                  {"value", clampNumber(multiple, 0.05, 100, 1)}}));
+}
+
+// A run underlined word by word: the spaces between the words become runs
+// of their own without underline.
+void appendWordUnderlined(std::vector<Value>& runs, const Value& run) {
+  const std::string text = run["text"].asString();
+  if (text.empty()) runs.push_back(run);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const bool space = text[start] == ' ';
+    std::size_t end = start;
+    while (end < text.size() && (text[end] == ' ') == space)
+      ++end;
+    Value piece = run.with("text", text.substr(start, end - start));
+    if (space) piece = piece.with("props", run["props"].with("underline", false));
+    runs.push_back(std::move(piece));
+    start = end;
+  }
+}
+
 struct Part {
   std::string chainKey;
   std::string storyId;
@@ -118,7 +173,8 @@ Value mapParagraph(MapContext& context, const Value& paragraph) {
   } else if (const auto inherited = styleLeftIndent(context, pubStyle)) {
     leftIndent = *inherited;
   }
-  const Value props = mapParagraphProps(context, pubProps, leftIndent);
+  const Value props = withPublisherPitch(context, pubStyle, paragraph,
+                                         mapParagraphProps(context, pubProps, leftIndent));
   std::vector<Value> runs;
   const std::string paragraphLang = styleLanguage(context, styleId);
   for (const Value& run : paragraph["runs"].elements()) {
@@ -127,7 +183,10 @@ Value mapParagraph(MapContext& context, const Value& paragraph) {
         mapped["props"]["lang"].isString() ? mapped["props"]["lang"].asString() : paragraphLang;
     if (!lang.empty())
       context.languageChars[lang] += model::utf16Length(mapped["text"].asStringView());
-    runs.push_back(std::move(mapped));
+    if (run["props"]["underline"].asStringView() == "words" && !mapped.has("field"))
+      appendWordUnderlined(runs, mapped);
+    else
+      runs.push_back(std::move(mapped));
   }
   if (runs.empty()) runs.push_back(emptyParagraph()["runs"][0]);
   Value record = Value::object(

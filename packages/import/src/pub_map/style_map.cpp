@@ -110,20 +110,27 @@ bool cutLoops(Value& styles, std::string_view root) {
 
 }  // namespace
 
-std::optional<double> styleLeftIndent(const MapContext& context, const std::string& pubStyleId) {
+const Value* styleProperty(const MapContext& context, const std::string& pubStyleId,
+                           std::string_view section, std::string_view key) {
   const Value& styles = context.model.paragraphStyles;
   std::set<std::string> seen;
   std::string current = pubStyleId;
   while (!current.empty() && seen.insert(current).second) {
     const Value& style = styles[current];
     if (!style.isObject()) break;
-    const Value& indent = style["para"]["leftIndentPt"];
-    if (indent.isNumber()) return indent.asNumber();
+    const Value* value = style[section].find(key);
+    if (value != nullptr && !value->isNull()) return value;
     const Value& basedOn = style["basedOn"];
     current = basedOn.isString()   ? basedOn.asString()
               : basedOn.isNumber() ? std::to_string(static_cast<long long>(basedOn.asNumber()))
                                    : std::string();
   }
+  return nullptr;
+}
+
+std::optional<double> styleLeftIndent(const MapContext& context, const std::string& pubStyleId) {
+  const Value* indent = styleProperty(context, pubStyleId, "para", "leftIndentPt");
+  if (indent != nullptr && indent->isNumber()) return indent->asNumber();
   return std::nullopt;
 }
 

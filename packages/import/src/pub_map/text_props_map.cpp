@@ -176,7 +176,9 @@ Value mapCharProps(MapContext& context, const Value& props) {
                              : underline->asBool() ? "single"
                                                    : "none";
     out.set("underline", kind != "none");
-    if (kind != "none" && kind != "single") {
+    // Word-only underlines are kept by the paragraph mapping, which leaves
+    // the spaces between words without underline.
+    if (kind != "none" && kind != "single" && kind != "words") {
       context.approx("text.underline." + kind,
                      "\"" + kind + "\" underlines were imported as single underlines.");
     }

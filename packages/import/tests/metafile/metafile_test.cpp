@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "brisle/import/metafile/dib.h"
@@ -139,6 +140,70 @@ TEST(ConvertEmf, CommentsOnlyGiveNoElements) {
   const MetafileConversion result = convertEmf(emf);
   EXPECT_EQ(result.elements, 0u);
   EXPECT_EQ(result.unsupported, 0u);
+}
+
+// EMF+ records in one comment record: a header at 96 dpi, then `records`.
+Bytes emfPlusComment(const Bytes& records) {
+  // Each record starts with its type and flags as one dword, its size and
+  // its data size.
+  Bytes plus;
+  for (const std::uint32_t v : {0x00004001u, 28u, 16u, 0xDBC01002u, 0u, 96u, 96u})
+    testing::putDword(plus, v);
+  plus.insert(plus.end(), records.begin(), records.end());
+  Bytes body;
+  testing::putDword(body, static_cast<std::uint32_t>(4 + plus.size()));
+  testing::putDword(body, 0x2B464D45);
+  body.insert(body.end(), plus.begin(), plus.end());
+  return body;
+}
+
+// A FillRects record: one rectangle of floats in a solid ARGB colour.
+Bytes emfPlusFillRect(std::uint32_t argb, float x, float y, float w, float h) {
+  Bytes out;
+  testing::putDword(out, 0x400A | (0x8000u << 16));
+  testing::putDword(out, 36);
+  testing::putDword(out, 24);
+  testing::putDword(out, argb);
+  testing::putDword(out, 1);
+  for (const float v : {x, y, w, h}) {
+    std::uint32_t raw;
+    std::memcpy(&raw, &v, sizeof raw);
+    testing::putDword(out, raw);
+  }
+  return out;
+}
+
+TEST(ConvertEmf, DrawingsHeldOnlyInEmfPlusArePlayedFromThem) {
+  const Bytes rect = emfPlusFillRect(0xFF336699, 10, 10, 20, 30);
+  const MetafileConversion plusOnly =
+      convertEmf(EmfBuilder().record(70, emfPlusComment(rect)).bytes());
+  EXPECT_EQ(plusOnly.elements, 1u);
+  EXPECT_NE(plusOnly.svg.find(R"(d="M10 10L30 10L30 40L10 40Z" fill="#336699")"), std::string::npos)
+      << plusOnly.svg;
+
+  // A fully transparent colour draws nothing.
+  EXPECT_EQ(
+      convertEmf(
+          EmfBuilder().record(70, emfPlusComment(emfPlusFillRect(0x00336699, 1, 1, 2, 2))).bytes())
+          .elements,
+      0u);
+
+  // With a GDI fallback, the GDI records are what is drawn.
+  const MetafileConversion dual =
+      convertEmf(EmfBuilder().record(70, emfPlusComment(rect)).record(43, {0, 0, 5, 5}).bytes());
+  EXPECT_EQ(dual.elements, 1u);
+  EXPECT_EQ(dual.svg.find("#336699"), std::string::npos) << dual.svg;
+}
+
+TEST(ConvertWmf, ASmallWindowIsWrittenLargerToKeepItsDetail) {
+  // A window 4 × 2 units across; a rectangle from (1, 1) to (3, 2).
+  const MetafileConversion result =
+      convertWmf(WmfBuilder().record(SETWINDOWEXT, {2, 4}).record(RECTANGLE, {2, 3, 1, 1}).bytes());
+  EXPECT_NE(result.svg.find(R"(viewBox="0 0 200 100")"), std::string::npos) << result.svg;
+  EXPECT_NE(result.svg.find(R"(d="M50 50L150 50L150 100L50 100Z")"), std::string::npos)
+      << result.svg;
+  EXPECT_DOUBLE_EQ(result.widthPt, 3);
+  EXPECT_DOUBLE_EQ(result.heightPt, 1.5);
 }
 
 TEST(ConvertEmf, PieWedgesFollowTheArcDirection) {

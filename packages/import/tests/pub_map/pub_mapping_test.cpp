@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brisle/model/items.h"
+#include "brisle/model/json.h"
 #include "brisle/model/styles.h"
 #include "brisle/model/text.h"
 #include "pub_map_fixtures.h"
@@ -530,6 +531,148 @@ TEST(PubMapping, DamagedNumbersAreClampedNotPassedOn) {
   EXPECT_EQ(items[0]["geometry"]["kind"].asString(), "rect");
   EXPECT_TRUE(mapped.has("shape.geometry"));
   EXPECT_TRUE(mapped.has("shape.unknown"));
+}
+
+}  // namespace
+}  // namespace brisle::import
+
+namespace brisle::import {
+namespace {
+
+// The mapped props of the one paragraph of a one-frame story.
+Value mappedParagraphProps(const Value& runProps, const Value& paragraphProps) {
+  PubModel model = modelWithPage();
+  PubShape frame = shapeAt("text", "1", 0, 0, 100, 100);
+  frame.storyId = 1;
+  model.pages[0].shapes.push_back(frame);
+  model.stories[1] =
+      PubStory{1, {paragraph({run("Text").with("props", runProps)}, paragraphProps)}, {}};
+  Mapped mapped(model);
+  return mapped.mapping
+      .doc["stories"][pageItems(mapped.mapping)[0]["storyId"].asString()]["paragraphs"][0]["props"];
+}
+
+TEST(PubMapping, SpacingInLinesLeavesOutTheLineGapOfKnownFamilies) {
+  struct Case {
+    const char* family;
+    const char* spacing;  // Publisher's, as JSON; empty for none (one line)
+    const char* mode;
+    double value;
+  };
+  const double arial = (0.9053 + 0.2119) / (0.9053 + 0.2119 + 0.0327);
+  const double times = (0.8911 + 0.2163) / (0.8911 + 0.2163 + 0.0425);
+  const Case cases[] = {
+      {"Arial", "", "multiple", arial},
+      {"Arial", R"({"mode": "lines", "value": 0.85})", "multiple", 0.85 * arial},
+      {"Times New Roman", R"({"mode": "lines", "value": 2})", "multiple", 2 * times},
+      {"Calibri", R"({"mode": "lines", "value": 1.5})", "multiple", 1.5},  // no gap to leave out
+      {"No Such Family", R"({"mode": "lines", "value": 1.5})", "multiple", 1.5},
+      {"Arial", R"({"mode": "points", "value": 14})", "exact", 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.family) + " " + c.spacing);
+    Value props = Value::object();
+    if (*c.spacing) props = props.with("lineSpacing", model::parseJson(c.spacing));
+    const Value mapped = mappedParagraphProps(Value::object({{"fontName", c.family}}), props);
+    EXPECT_EQ(mapped["lineSpacing"]["mode"].asString(), c.mode);
+    EXPECT_NEAR(mapped["lineSpacing"]["value"].asNumber(), c.value, 1e-9);
+  }
+}
+
+TEST(PubMapping, WordUnderlinesLeaveTheSpacesPlain) {
+  PubModel model = modelWithPage();
+  PubShape frame = shapeAt("text", "1", 0, 0, 100, 100);
+  frame.storyId = 1;
+  model.pages[0].shapes.push_back(frame);
+  model.stories[1] = PubStory{
+      1,
+      {paragraph({run("two  words").with("props", Value::object({{"underline", "words"}}))})},
+      {}};
+  Mapped mapped(model);
+  const Value& runs =
+      mapped.mapping.doc["stories"][pageItems(mapped.mapping)[0]["storyId"].asString()]
+                        ["paragraphs"][0]["runs"];
+  ASSERT_EQ(runs.size(), 3u);
+  const char* texts[] = {"two", "  ", "words"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(runs[i]["text"].asString(), texts[i]);
+    EXPECT_EQ(runs[i]["props"]["underline"].asBool(), i != 1);
+  }
+  EXPECT_FALSE(mapped.has("text.underline.words"));
+}
+
+TEST(PubMapping, RecolouredPicturesBecomeTintsOfTheColour) {
+  PubModel model = modelWithPage();
+  DecodedPicture svg;
+  svg.id = "1";
+  svg.sourceType = "wmf";
+  svg.mime = "image/svg+xml";
+  const std::string text =
+      R"(<svg><path fill="#000000" stroke="#ffffff"/><path fill="#808080"/></svg>)";
+  svg.bytes.assign(text.begin(), text.end());
+  model.images[1] = svg;
+  PubShape picture = shapeAt("picture", "1", 0, 0, 90, 60);
+  picture.imageId = 1;
+  picture.recolor = PubColor{1, 0, 0, std::nullopt};
+  model.pages[0].shapes.push_back(picture);
+  Mapped mapped(model);
+  const std::string assetId = pageItems(mapped.mapping)[0]["assetId"].asString();
+  const model::SharedBytes bytes = mapped.mapping.assets.get(assetId);
+  ASSERT_TRUE(bytes);
+  // Black takes the colour, white stays white, grey becomes a light tint.
+  EXPECT_EQ(std::string(bytes->begin(), bytes->end()),
+            R"(<svg><path fill="#ff0000" stroke="#ffffff"/><path fill="#ff8080"/></svg>)");
+  EXPECT_FALSE(mapped.has("image.recolor"));
+}
+
+}  // namespace
+}  // namespace brisle::import
+
+namespace brisle::import {
+namespace {
+
+TEST(PubMapping, ShadowsOfPicturesAndShapesAreDrawnBehindThem) {
+  PubModel model = modelWithPage();
+  DecodedPicture svg;
+  svg.id = "1";
+  svg.sourceType = "wmf";
+  svg.mime = "image/svg+xml";
+  const std::string text = R"(<svg><path fill="#ff0000"/></svg>)";
+  svg.bytes.assign(text.begin(), text.end());
+  model.images[1] = svg;
+  PubShape picture = shapeAt("picture", "1", 10, 20, 90, 60);
+  picture.imageId = 1;
+  PubShape square = shapeAt("shape", "2", 200, 20, 50, 50);
+  square.fill = PubFill{};
+  square.fill.type = "solid";
+  square.fill.color = PubColor{0, 0, 1, std::nullopt};
+  for (PubShape* shape : {&picture, &square}) {
+    shape->effects = {"shadow"};
+    shape->shadowColor = PubColor{0, 0, 0, std::nullopt};
+    shape->shadowOpacity = 0.5;
+    shape->shadowDx = 3;
+    shape->shadowDy = 4;
+    model.pages[0].shapes.push_back(*shape);
+  }
+  Mapped mapped(model);
+  const Value items = pageItems(mapped.mapping);
+  ASSERT_EQ(items.size(), 4u);
+  for (std::size_t i : {0u, 2u}) {
+    const Value& shadow = items[i];
+    const Value& shape = items[i + 1];
+    EXPECT_NE(shadow["name"].asString().find("(shadow)"), std::string::npos);
+    EXPECT_NEAR(shadow["x"].asNumber(), shape["x"].asNumber() + 3, 1e-9);
+    EXPECT_NEAR(shadow["y"].asNumber(), shape["y"].asNumber() + 4, 1e-9);
+    EXPECT_NEAR(shadow["opacity"].asNumber(), 0.5, 1e-9);
+    EXPECT_NE(shadow["id"], shape["id"]);
+  }
+  // The picture's shadow is its silhouette in the shadow's colour.
+  const model::SharedBytes silhouette = mapped.mapping.assets.get(items[0]["assetId"].asString());
+  ASSERT_TRUE(silhouette);
+  EXPECT_EQ(std::string(silhouette->begin(), silhouette->end()),
+            R"(<svg><path fill="#000000"/></svg>)");
+  EXPECT_EQ(items[2]["fill"]["type"].asString(), "solid");
+  EXPECT_FALSE(mapped.has("effect.shadow"));
 }
 
 }  // namespace

@@ -238,6 +238,10 @@ std::vector<std::string> substituteFamilies(std::string_view name) {
   return families;
 }
 
+LineMetrics unknownFamilyLineMetrics() {
+  return {0.95, 0.25, 0};
+}
+
 std::optional<LineMetrics> knownLineMetrics(std::string_view name) {
   if (const auto* entry = familyEquivalent(name)) return entry->metrics;
   return std::nullopt;

@@ -207,10 +207,12 @@ LineMetrics HbFontRegistry::lineMetrics(std::string_view requestedFamily,
   if (sameFamily && known && face.winMetrics) {
     metrics = {face.winMetrics->ascent / upem, face.winMetrics->descent / upem,
                face.winMetrics->lineGap / upem};
-  } else if (!sameFamily && known) {
+  } else if (!sameFamily && (known || familyEquivalent(requestedFamily) == nullptr)) {
+    // A substitute draws the text: the requested family's recorded
+    // spacing, or a neutral one for a family the table does not know.
     auto substitute = substitution(requestedFamily);
     if (substitute && lowerCaseFamily(substitute->family) == lowerCaseFamily(face.family)) {
-      metrics = *known;
+      metrics = known ? *known : unknownFamilyLineMetrics();
     }
   }
   lineMetricsCache_.emplace(std::move(key), metrics);

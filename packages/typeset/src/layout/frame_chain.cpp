@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "brisle/typeset/layout/table_layout.h"
 #include "layout/vertical_align.h"
@@ -61,6 +62,39 @@ PreparedChain prepareChain(const ChainContext& context, const std::vector<ChainF
   return chain;
 }
 
+// Overset text, or a frame's first line hanging out below it: either way
+// some text is not inside its frames.
+bool spillsOver(const StoryFlowResult& flow) {
+  return flow.overflow || !flow.oversizedFrames.empty();
+}
+
+bool contains(const std::vector<std::size_t>& frames, std::size_t frame) {
+  return std::find(frames.begin(), frames.end(), frame) != frames.end();
+}
+
+// Whether any obstacle (with its offset) overlaps a column: lines that no
+// obstacle reaches can move with vertical alignment without running into one.
+bool obstaclesReach(const std::vector<WrapObstacle>& obstacles,
+                    const std::vector<LayoutColumn>& columns) {
+  for (const WrapObstacle& obstacle : obstacles) {
+    double left = std::numeric_limits<double>::infinity();
+    double right = -left;
+    for (const std::vector<model::Point>& polygon : obstacle.polygons) {
+      for (const model::Point& point : polygon) {
+        left = std::min(left, point.x);
+        right = std::max(right, point.x);
+      }
+    }
+    for (const LayoutColumn& column : columns) {
+      if (left - obstacle.offset < column.x + column.width && right + obstacle.offset > column.x &&
+          obstacle.top - obstacle.offset < column.y + column.height &&
+          obstacle.bottom + obstacle.offset > column.y)
+        return true;
+    }
+  }
+  return false;
+}
+
 bool hasShrink(const std::vector<ChainFrame>& frames) {
   for (const ChainFrame& frame : frames) {
     if (frame.frame["autoFit"].asStringView() == "shrink") return true;
@@ -82,7 +116,7 @@ FrameLayout assembleFrame(const std::string& storyId, const ChainFrame& source,
   frame.lines = std::move(lines);
   const std::string align(source.frame["verticalAlign"].asStringView());
   if (align == "middle" || align == "bottom" || align == "justify") {
-    if (source.obstacles.empty()) alignColumns(frame, align);
+    if (!obstaclesReach(source.obstacles, columns)) alignColumns(frame, align);
   }
   frame.contentHeight = contentHeight(frame);
   if (frame.lines.empty()) {
@@ -109,9 +143,10 @@ ChainLayout assemble(const std::string& storyId, const std::vector<ChainFrame>& 
       lines.push_back(std::move(flow.lines[next].line));
       ++next;
     }
+    const bool overflow =
+        (flow.overflow && f + 1 == frames.size()) || contains(flow.oversizedFrames, f);
     layout.frames.push_back(assembleFrame(storyId, frames[f], chain.columns[f], std::move(lines),
-                                          scale, previousEnd,
-                                          flow.overflow && f + 1 == frames.size()));
+                                          scale, previousEnd, overflow));
     previousEnd = layout.frames.back().end;
   }
   return layout;
@@ -128,14 +163,14 @@ ChainLayout layoutChain(const ChainContext& context, const std::string& storyId,
   };
   StoryFlowResult flow = flowAt(1);
   double scale = 1;
-  if (flow.overflow && hasShrink(frames)) {
+  if (spillsOver(flow) && hasShrink(frames)) {
     double low = MIN_FONT_SCALE;
     double high = 1;
     std::optional<StoryFlowResult> best;
     for (int step = 0; step < SHRINK_STEPS; ++step) {
       const double middle = (low + high) / 2;
       StoryFlowResult attempt = flowAt(middle);
-      if (attempt.overflow) {
+      if (spillsOver(attempt)) {
         high = middle;
       } else {
         low = middle;
@@ -202,6 +237,7 @@ std::vector<std::pair<std::size_t, FrameLayout>> ChainFlow::advance(std::size_t 
     flow.story->advance(limit);
   std::vector<PlacedLine> placed =
       flow.story->takeLines(toEnd ? static_cast<std::size_t>(-1) : limit);
+  const std::vector<std::size_t> oversized = flow.story->oversizedFrames();
   std::size_t next = 0;
   for (std::size_t f = finished_; f < count; ++f) {
     std::vector<LineLayout> lines;
@@ -210,8 +246,9 @@ std::vector<std::pair<std::size_t, FrameLayout>> ChainFlow::advance(std::size_t 
       ++next;
     }
     const bool last = f + 1 == frames_.size();
+    const bool overflow = (last && flow.story->overflow()) || contains(oversized, f);
     FrameLayout frame = assembleFrame(storyId_, frames_[f], flow.chain.columns[f], std::move(lines),
-                                      1, flow.previousEnd, last && flow.story->overflow());
+                                      1, flow.previousEnd, overflow);
     flow.previousEnd = frame.end;
     out.emplace_back(f, std::move(frame));
   }

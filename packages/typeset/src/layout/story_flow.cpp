@@ -63,6 +63,7 @@ struct ParagraphResult {
   FlowState entry;  // the state the flow was asked to start from
   bool startedAtTop = false;
   FlowState end;
+  std::vector<std::size_t> oversizedFrames;  // frames whose first line passes their bottom
 };
 
 bool isColumnOrFrameBreak(const std::optional<char16_t>& breakChar) {
@@ -132,10 +133,19 @@ class ParagraphFlow {
           state.y = *clear + FIT_EPSILON;
         continue;
       }
-      if (outcome == RowOutcome::TooNarrow || state.y + row.height > bottom + FIT_EPSILON) {
+      const bool tooTall = state.y + row.height > bottom + FIT_EPSILON;
+      // The first line of a chain is set even when it is taller than its
+      // frame: it hangs out below the frame (which reports the overflow)
+      // instead of leaving the frame empty and the text unseen. Later
+      // frames keep the rule that a line must fit, so that text too large
+      // for any frame still ends the chain rather than spreading one line
+      // per frame.
+      const bool oversizedFirst = tooTall && state.atTop && column.frame == 0 && column.index == 0;
+      if (outcome == RowOutcome::TooNarrow || (tooTall && !oversizedFirst)) {
         moveToNextColumn(state);
         continue;
       }
+      if (oversizedFirst) result.oversizedFrames.push_back(column.frame);
 
       for (const RowLine& line : row.lines) {
         result.lines.push_back({setRowLine(line, row, state, lineCount), state.col});
@@ -569,6 +579,13 @@ void StoryFlow::advance(std::size_t column) {
   }
 }
 
+std::vector<std::size_t> StoryFlow::oversizedFrames() const {
+  std::set<std::size_t> frames;
+  for (const ParagraphResult& result : progress_->results)
+    frames.insert(result.oversizedFrames.begin(), result.oversizedFrames.end());
+  return {frames.begin(), frames.end()};
+}
+
 std::vector<PlacedLine> StoryFlow::takeLines(std::size_t column) {
   Progress& p = *progress_;
   std::vector<PlacedLine> lines;
@@ -591,6 +608,7 @@ StoryFlowResult flowStory(LayoutCaches& caches, const HbFontRegistry& registry,
   flow.lines = story.takeLines(static_cast<std::size_t>(-1));
   flow.overflow = story.overflow();
   flow.overflowAt = story.overflowAt();
+  flow.oversizedFrames = story.oversizedFrames();
   return flow;
 }
 

@@ -68,6 +68,8 @@ struct StoryFlowResult {
   std::vector<PlacedLine> lines;
   bool overflow = false;
   model::TextPosition overflowAt;
+  // Frames (indexes in the chain) whose first line is taller than the frame.
+  std::vector<std::size_t> oversizedFrames;
 };
 
 struct StoryFlowInput {
@@ -98,6 +100,9 @@ class StoryFlow {
   // After the flow is done.
   bool overflow() const;
   model::TextPosition overflowAt() const;
+  // Frames (indexes in the chain) whose first line hangs out below them,
+  // among the paragraphs flowed so far.
+  std::vector<std::size_t> oversizedFrames() const;
 
  private:
   struct Progress;

@@ -216,6 +216,73 @@ TEST(VerticalAlign, MovesColumnsDownOrSpreadsParagraphs) {
   }
 }
 
+TEST(FrameFlow, AChainsFirstLineTallerThanItsFrameHangsOutBelowIt) {
+  struct Case {
+    const char* text;
+    double height;  // of the frame: insets 4 and 4, lines 12 pt
+    std::vector<double> tops;
+    bool frameOverflow;
+    bool storyOverflow;
+  };
+  const Case cases[] = {
+      {"Headline", 15, {4}, true, false},       // 7 pt for a 12 pt line: set anyway
+      {"Head\u2028line", 15, {4}, true, true},  // the second line still goes to overset
+      {"Headline", 20, {4}, false, false},      // fits: nothing changes
+      {"Head\u2028line", 32, {4, 16}, false, false},
+  };
+  for (const Case& c : cases) {
+    TestPublication pub;
+    pub.story("story_a", {paragraph(c.text)}, {"text_a"});
+    pub.onPage(0, textFrame("text_a", "story_a", 50, 50, 200, c.height));
+    const DocumentLayout layout = layOut(pub.doc);
+    const FrameLayout& frame = frameOf(layout, "text_a");
+    EXPECT_EQ(tops(frame), c.tops) << c.text << " in " << c.height;
+    EXPECT_EQ(frame.overflow, c.frameOverflow) << c.text << " in " << c.height;
+    EXPECT_EQ(layout.stories.at("story_a").overflow, c.storyOverflow) << c.text;
+  }
+
+  // A later frame of the chain takes only lines that fit, so text too large
+  // for every frame ends the chain instead of spreading a line per frame.
+  TestPublication chain;
+  chain.story("story_a", {paragraph("One\u2028Two")}, {"text_a", "text_b"});
+  chain.onPage(0, textFrame("text_a", "story_a", 50, 50, 200, 15));
+  chain.onPage(0, textFrame("text_b", "story_a", 50, 100, 200, 15));
+  const DocumentLayout layout = layOut(chain.doc);
+  EXPECT_EQ(tops(frameOf(layout, "text_a")), (std::vector<double>{4}));
+  EXPECT_TRUE(frameOf(layout, "text_b").lines.empty());
+  EXPECT_TRUE(layout.stories.at("story_a").overflow);
+
+  // Shrink-to-fit counts a hanging first line as not fitting.
+  TestPublication shrink;
+  shrink.story("story_a", {paragraph("Headline")}, {"text_a"});
+  shrink.onPage(0, textFrame("text_a", "story_a", 50, 50, 200, 15, R"({"autoFit": "shrink"})"));
+  const FrameLayout& shrunk = frameOf(layOut(shrink.doc), "text_a");
+  EXPECT_FALSE(shrunk.overflow);
+  EXPECT_LE(12 * shrunk.fontScale, 7 + 1e-9);
+}
+
+TEST(VerticalAlign, AppliesWhenNoWrapObstacleReachesTheColumns) {
+  struct Case {
+    double pictureY;  // a 20 pt square with square wrap above the frame
+    std::vector<double> tops;
+  };
+  // The frame's column runs from y 54 to 116 on the page.
+  const Case cases[] = {{300, {42, 54}},  // far below: aligned
+                        {70, {4, 16}}};   // over the column: stays at the top
+  for (const Case& c : cases) {
+    TestPublication pub;
+    pub.story("story_a", {paragraph("One"), paragraph("Two")}, {"text_a"});
+    pub.onPage(0,
+               textFrame("text_a", "story_a", 50, 50, 200, 70, R"({"verticalAlign": "bottom"})"));
+    pub.onPage(0, record(R"({"id": "shape_b", "type": "shape", "x": 100, "y": )" +
+                         std::to_string(c.pictureY) +
+                         R"(, "width": 20, "height": 20, "rotation": 0,
+                            "geometry": {"kind": "rect", "cornerRadius": 0},
+                            "wrap": {"mode": "box", "offset": 0}})"));
+    EXPECT_EQ(tops(frameOf(layOut(pub.doc), "text_a")), c.tops) << c.pictureY;
+  }
+}
+
 TEST(BaselineGrid, SnapsTheBaselineOnThePageAndGrowsTheRow) {
   auto build = [](bool enabled, double frameY) {
     TestPublication pub;

@@ -158,6 +158,11 @@ struct PubShape {
   bool hidden = false;
   bool locked = false;
   std::vector<std::string> effects;  // "shadow", "3d"
+  // With the "shadow" effect: its colour, opacity and offset (points).
+  PubColor shadowColor{0.5, 0.5, 0.5, std::nullopt};
+  double shadowOpacity = 1;
+  double shadowDx = 2;
+  double shadowDy = 2;
   std::uint16_t shapeType = 0;
 
   // group

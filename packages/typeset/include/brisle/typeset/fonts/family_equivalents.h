@@ -78,4 +78,11 @@ std::vector<std::string> substituteFamilies(std::string_view name);
 // The family's Windows line spacing from FAMILY_EQUIVALENTS, if recorded.
 std::optional<LineMetrics> knownLineMetrics(std::string_view name);
 
+// The line metrics (em fractions) of text whose family is unknown to the
+// table and drawn by a substitute: 1.2 em in all, the single spacing office
+// programs give most text faces. The substitute's own metrics are no
+// better a guess for the missing face and mostly taller (Noto Sans: 1.36),
+// so frames sized for the missing face would overflow.
+LineMetrics unknownFamilyLineMetrics();
+
 }  // namespace brisle::typeset

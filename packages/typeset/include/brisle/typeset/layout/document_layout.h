@@ -48,7 +48,9 @@ struct FrameLayout {
   // the previous frame's end ({0, 0} for the first of a chain).
   model::TextPosition start;
   model::TextPosition end;
-  bool overflow = false;  // the story did not fit; only on a chain's last frame
+  // The story did not fit (set on a chain's last frame), or the frame's
+  // first line is taller than the frame and hangs out below it.
+  bool overflow = false;
   // The greatest distance from a column's top to the bottom of its last
   // line, after vertical alignment.
   double contentHeight = 0;
