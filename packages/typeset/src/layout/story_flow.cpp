@@ -509,6 +509,37 @@ model::TextPosition StoryFlow::overflowAt() const {
   return progress_->overflowAt;
 }
 
+void StoryFlow::reopen() {
+  Progress& p = *progress_;
+  if (!p.overflow) return;
+  // The step that overflowed either found no column left or pushed the
+  // paragraph it could not complete; nothing else of it was kept.
+  if (p.results.size() > p.d) p.results.pop_back();
+  ++p.budget;
+  p.stopped = false;
+  p.overflow = false;
+  p.overflowAt = {};
+}
+
+std::optional<std::pair<model::TextPosition, model::TextPosition>> StoryFlow::placedFrom(
+    std::size_t column) const {
+  const Progress& p = *progress_;
+  const PlacedLine* first = nullptr;
+  const PlacedLine* last = nullptr;
+  for (auto result = p.results.rbegin(); result != p.results.rend(); ++result) {
+    const std::vector<PlacedLine>& lines = result->lines;
+    auto line = lines.rbegin();
+    for (; line != lines.rend() && line->column >= column; ++line) {
+      if (!last) last = &*line;
+      first = &*line;
+    }
+    if (line != lines.rend()) break;
+  }
+  if (!first) return std::nullopt;
+  return std::make_pair(model::TextPosition{first->line.para, first->line.start},
+                        model::TextPosition{last->line.para, last->line.end});
+}
+
 void StoryFlow::advance(std::size_t column) {
   const StoryInputs& paragraphs = *input_.story;
   Progress& p = *progress_;

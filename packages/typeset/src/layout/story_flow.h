@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "brisle/model/text.h"
@@ -98,6 +99,17 @@ class StoryFlow {
   // After the flow is done.
   bool overflow() const;
   model::TextPosition overflowAt() const;
+
+  // A flow that overflowed takes back the step that ran out of columns, so
+  // that it goes on through columns appended to the input since then. Up
+  // to that step a flow reads no column it has not reached, so the one
+  // that goes on ends exactly as a flow through all the columns in one go.
+  // Nothing happens to a flow that did not overflow.
+  void reopen();
+  // The first and last position of the lines placed in the columns from
+  // `column` on and not handed out; none when there are none.
+  std::optional<std::pair<model::TextPosition, model::TextPosition>> placedFrom(
+      std::size_t column) const;
 
  private:
   struct Progress;
