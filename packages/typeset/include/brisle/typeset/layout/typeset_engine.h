@@ -62,6 +62,7 @@ struct TypesetEngineOptions {
   std::function<std::chrono::system_clock::time_point()> now;
 };
 
+class ChainGrowth;
 class LayoutCaches;
 class TypesetEngine;
 
@@ -144,6 +145,9 @@ class TypesetEngine {
   const HbFontRegistry& fonts() const { return fonts_; }
 
  private:
+  // Autoflow's growing chain reads and fills the same caches as the passes.
+  friend class ChainGrowth;
+
   const HbFontRegistry& fonts_;
   TypesetEngineOptions options_;
   std::unique_ptr<LayoutCaches> caches_;
