@@ -40,7 +40,7 @@ struct BundledFontsLoad {
 };
 
 // Returns a file's bytes; throws (any std::exception) when it cannot.
-using FontFileLoader = std::function<FontBytes(std::string_view file)>;
+using FontFileLoader = std::function<FontData(std::string_view file)>;
 // Called after each file has been loaded, with done ≤ total.
 using FontLoadProgress = std::function<void(std::size_t done, std::size_t total)>;
 
