@@ -99,6 +99,7 @@ std::optional<ChainGrowthOutcome> ChainGrowth::grow(const model::Value& next,
   }
   const std::size_t firstColumn = chain_.flow.columns.size();
   addFrame(next, step.frame, pageContainer(next, step.pageIndex), step.pageIndex);
+  flow_->releaseSettledLines(firstColumn);
   flow_->reopen();
   flow_->finish();
   ChainGrowthOutcome outcome;

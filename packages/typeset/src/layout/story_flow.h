@@ -106,8 +106,13 @@ class StoryFlow {
   // that goes on ends exactly as a flow through all the columns in one go.
   // Nothing happens to a flow that did not overflow.
   void reopen();
+  // Lets go of the lines of paragraphs placed before `column` that no
+  // keep-with-next can flow again, for a flow that is asked only about its
+  // last columns: takeLines() and placedFrom() no longer see them.
+  void releaseSettledLines(std::size_t column);
   // The first and last position of the lines placed in the columns from
-  // `column` on and not handed out; none when there are none.
+  // `column` on and neither handed out nor released; none when there are
+  // none.
   std::optional<std::pair<model::TextPosition, model::TextPosition>> placedFrom(
       std::size_t column) const;
 
