@@ -491,6 +491,16 @@ DocumentLayout TypesetEngine::layout(const model::Value& doc) {
   return std::move(*pass->result_);
 }
 
+DocumentLayout TypesetEngine::lastLayout(const model::Value& doc) {
+  caches_->lines.handOver(true);
+  caches_->content.handOver(true);
+  DocumentLayout layout = this->layout(doc);
+  caches_->lines.handOver(false);
+  caches_->content.handOver(false);
+  clearCache();
+  return layout;
+}
+
 DocumentLayout layoutDocument(const model::Value& doc, const HbFontRegistry& registry) {
   TypesetEngine engine(registry);
   return engine.layout(doc);

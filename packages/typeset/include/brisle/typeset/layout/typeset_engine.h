@@ -140,6 +140,10 @@ class TypesetEngine {
   // The same pass, made as far as it is asked for; lastStats() and the
   // sweep follow when it is done.
   std::unique_ptr<IncrementalLayout> beginLayout(const model::Value& doc);
+  // The layout of a program's last pass: set lines and line contents are
+  // handed from the caches into the result instead of being copied, so the
+  // lines exist once; the caches are empty afterwards.
+  DocumentLayout lastLayout(const model::Value& doc);
 
   const LayoutStats& lastStats() const { return lastStats_; }
   const HbFontRegistry& fonts() const { return fonts_; }
