@@ -46,6 +46,13 @@ TEST(BundledFonts, AllLoadInListOrderAndDeclareTheListedValues) {
   EXPECT_EQ(families.size(), 20u);
 }
 
+TEST(BundledFonts, TheFacesLeftForLaterAreTheLastAndOnlyTheCjkOnes) {
+  std::set<std::string_view> later;
+  for (std::size_t i = BUNDLED_FONTS.size() - FALLBACK_FONT_COUNT; i < BUNDLED_FONTS.size(); ++i)
+    later.insert(BUNDLED_FONTS[i].family);
+  EXPECT_EQ(later, (std::set<std::string_view>{"Noto Sans JP", "Noto Sans SC", "Noto Sans KR"}));
+}
+
 TEST(BundledFonts, FailuresAreCollectedAndTheRestRegisters) {
   HbFontRegistry registry;
   const FontFileLoader disk = directoryFontLoader(bundledFontsDir());
