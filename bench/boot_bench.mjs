@@ -2,9 +2,11 @@
 // the ready editor, over several cold page loads (new browser context each,
 // so nothing is cached), with the stage at which the fonts finished.
 //
-//   node bench/boot_bench.mjs [WASM_BUILD_DIR] [RUNS]
+//   node bench/boot_bench.mjs [WASM_BUILD_DIR] [RUNS] [MBIT]
 // Uses the bundle and the static server of a wasm-release build tree and
-// playwright-core from web/node_modules.
+// playwright-core from web/node_modules. MBIT throttles the network as
+// Chromium's developer tools do (that many Mbit/s down and up, 20 ms
+// latency); 0 or none leaves it alone.
 
 import { createRequire } from "node:module";
 import path from "node:path";
@@ -13,6 +15,7 @@ import { fileURLToPath } from "node:url";
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const build = path.resolve(process.argv[2] ?? path.join(root, "build/wasm-release"));
 const runs = Number(process.argv[3] ?? 7);
+const mbit = Number(process.argv[4] ?? 0);
 const { chromium } = createRequire(path.join(root, "web/package.json"))("playwright-core");
 const { serve } = await import(path.join(build, "web-tests/e2e/static_server.mjs"));
 
@@ -37,6 +40,17 @@ try {
       }).observe(document, { subtree: true, childList: true, characterData: true });
     });
     const page = await context.newPage();
+    if (mbit > 0) {
+      const cdp = await context.newCDPSession(page);
+      await cdp.send("Network.enable");
+      const bytesPerSecond = (mbit * 1_000_000) / 8;
+      await cdp.send("Network.emulateNetworkConditions", {
+        offline: false,
+        latency: 20,
+        downloadThroughput: bytesPerSecond,
+        uploadThroughput: bytesPerSecond,
+      });
+    }
     await page.goto(server.url);
     await page.waitForSelector("[data-testid=editor]", { timeout: 60_000 });
     samples.push(await page.evaluate(() => window.__bootMarks));
@@ -51,5 +65,6 @@ const stat = (key) => {
   const median = values[Math.floor(values.length / 2)];
   return `median ${median.toFixed(0)} ms, min ${values[0].toFixed(0)} ms, max ${values.at(-1).toFixed(0)} ms`;
 };
-console.log(`boot to ready editor (${runs} cold loads): ${stat("ready")}`);
+const link = mbit > 0 ? `, ${mbit} Mbit/s` : "";
+console.log(`boot to ready editor (${runs} cold loads${link}): ${stat("ready")}`);
 console.log(`fonts loaded and registered:           ${stat("fonts")}`);
