@@ -235,9 +235,13 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
   const integrations: Record<string, "ok" | "placeholder"> = {};
   let families: string[] | null = null;
   let fontWarning: string | null = null;
-  // Only the faces a new publication needs are waited for.
-  const gzipCopies = platform.kind !== "host";
-  const later = laterFontsOf(module);
+  // Over a network only the faces a new publication needs are waited for.
+  // The desktop host serves the bundle from memory, so there every face is
+  // registered at start-up as before (its web view also fails to catch the
+  // C++ exception a face not yet fetched raises in registerBundledFonts).
+  const overNetwork = platform.kind !== "host";
+  const gzipCopies = overNetwork;
+  const later = overNetwork ? laterFontsOf(module) : null;
   const laterFiles = new Set(later?.groups.flat() ?? []);
   let fonts: BundledFont[] = [];
   if (core.startTypesetting()) {
