@@ -2,7 +2,8 @@
 //   index.html, assets/app.js, assets/import-worker.js (the document import
 //   worker, a module worker over its own instance of the core),
 //   assets/app.css, assets/brisle-core.{js,wasm},
-//   fonts/ (the built-in fonts with their licences), hyphenation/*.bhyp
+//   fonts/ (the built-in fonts with their licences and a gzip copy of each
+//   font), hyphenation/*.bhyp
 // and, with --tests, the shell's unit and end-to-end tests as node modules.
 //
 //   node build.mjs --out DIR --core DIR --fonts DIR --hyphenation DIR [--tests DIR]
@@ -14,6 +15,7 @@ import { build } from "esbuild";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import zlib from "node:zlib";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
@@ -54,7 +56,27 @@ function mirror(from, to, keep = () => true) {
     copyIfChanged(file, path.join(to, name));
   }
   for (const name of fs.readdirSync(to)) {
-    if (!wanted.has(name)) fs.rmSync(path.join(to, name), { recursive: true, force: true });
+    const copyOf = name.endsWith(".gz") ? name.slice(0, -3) : null;
+    if (wanted.has(name) || (copyOf !== null && wanted.has(copyOf))) continue;
+    fs.rmSync(path.join(to, name), { recursive: true, force: true });
+  }
+}
+
+// A gzip copy beside every font file ("X.ttf.gz"), made again only when the
+// font is newer. Any static server sends it as it is, and the shell
+// inflates it (font_loading.ts): the fonts are most of what a first start
+// downloads, and they shrink by a quarter to a half.
+function gzipFonts(folder) {
+  for (const name of fs.readdirSync(folder)) {
+    if (!/\.(ttf|otf|ttc)$/i.test(name)) continue;
+    const font = path.join(folder, name);
+    const copy = font + ".gz";
+    try {
+      if (fs.statSync(copy).mtimeMs >= fs.statSync(font).mtimeMs) continue;
+    } catch {
+      // Not there yet.
+    }
+    fs.writeFileSync(copy, zlib.gzipSync(fs.readFileSync(font), { level: 9 }));
   }
 }
 
@@ -91,6 +113,7 @@ for (const name of ["brisle-core.js", "brisle-core.wasm"]) {
   copyIfChanged(path.join(args.core, name), path.join(assets, name));
 }
 mirror(args.fonts, path.join(out, "fonts"));
+gzipFonts(path.join(out, "fonts"));
 mirror(args.hyphenation, path.join(out, "hyphenation"), (name) => name.endsWith(".bhyp"));
 
 if (args.tests) {

@@ -65,7 +65,11 @@ PublicationTypesetter::PublicationTypesetter(const model::Value& doc,
 
 typeset::DocumentLayout PublicationTypesetter::layOut(const model::Value& doc) {
   engine_.prepare(doc);
-  return engine_.layout(doc);
+  return finalLayout(doc);
+}
+
+typeset::DocumentLayout PublicationTypesetter::finalLayout(const model::Value& doc) {
+  return engine_.lastLayout(doc);
 }
 
 bool hasPage(std::ostream& err, std::string_view command, const model::Value& doc, long page) {

@@ -43,8 +43,13 @@ class PublicationTypesetter {
 
   const typeset::HbFontRegistry& fonts() const { return fonts_; }
   typeset::TypesetEngine& engine() { return engine_; }
-  // Prepares `doc` (hyphenation patterns of its languages) and lays it out.
+  // Prepares `doc` (hyphenation patterns of its languages) and lays it out
+  // for the last time (finalLayout).
   typeset::DocumentLayout layOut(const model::Value& doc);
+  // Lays `doc` out for the last time (TypesetEngine::lastLayout): a
+  // command exports what it laid out last, and no later pass would look
+  // anything up, so the export need not carry a second copy of every line.
+  typeset::DocumentLayout finalLayout(const model::Value& doc);
 
  private:
   typeset::HbFontRegistry fonts_;

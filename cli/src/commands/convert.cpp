@@ -272,8 +272,9 @@ int runConvert(CommandContext& context) {
     if ((*kind == OutputKind::Svg || *kind == OutputKind::Png) &&
         !hasPage(context.err, "convert", converted.doc, options.page))
       return EXIT_FAILURE_STATUS;
-    const typeset::DocumentLayout layout =
-        *kind == OutputKind::Publication ? typeset::DocumentLayout{} : engine.layout(converted.doc);
+    const typeset::DocumentLayout layout = *kind == OutputKind::Publication
+                                               ? typeset::DocumentLayout{}
+                                               : typesetter.finalLayout(converted.doc);
     writeFileAtomically(options.output, publicationOutput(*kind, converted.doc, converted.assets,
                                                           layout, typesetter.fonts(), output));
   } catch (const import::ImportError& error) {

@@ -556,16 +556,27 @@ try {
   const bootMs = await page.evaluate(() => performance.now());
   const stages = await page.evaluate(() => (window as unknown as { __stages: string[] }).__stages);
   assert.ok(stages.includes("Starting typesetting engine…"), stages.join(" | "));
-  assert.ok(stages.some((stage) => /^Loading fonts \(\d+\/52\)…$/.test(stage)), stages.join(" | "));
+  // Only the default family is waited for; the other faces follow.
+  assert.ok(stages.some((stage) => /^Loading fonts \(\d+\/4\)…$/.test(stage)), stages.join(" | "));
   assert.ok(stages.includes("Loading plug-ins…"), stages.join(" | "));
-  const handle = await page.evaluate(() => {
-    const app = (window as unknown as { brisle?: { fonts: { families: string[] } | null; platform: { kind: string } } })
-      .brisle;
-    return app ? { families: app.fonts?.families ?? [], kind: app.platform.kind } : null;
+  const handle = await page.evaluate(async () => {
+    const app = (
+      window as unknown as {
+        brisle?: { fonts: { families: string[] } | null; platform: { kind: string }; laterFonts?: Promise<void> };
+      }
+    ).brisle;
+    if (!app) return null;
+    const atReady = [...(app.fonts?.families ?? [])];
+    await app.laterFonts;
+    return { atReady, families: app.fonts?.families ?? [], kind: app.platform.kind };
   });
   assert.ok(handle, "the application record is exposed as `brisle`");
   assert.equal(handle.kind, "web");
-  assert.ok(handle.families.includes("Noto Sans") && handle.families.includes("Liberation Serif"));
+  assert.deepEqual(handle.atReady, ["Noto Sans"]);
+  // Every built-in family once the later faces are in, in the list's order.
+  assert.equal(handle.families[0], "Noto Sans");
+  assert.ok(handle.families.includes("Liberation Serif"), handle.families.join(", "));
+  assert.equal(handle.families.at(-1), "Noto Sans KR", handle.families.join(", "));
   assert.equal(await page.title(), "Untitled publication — Brisle DTP");
 
   // A publication made outside the browser: brisle-cli, else the core itself.

@@ -6,11 +6,11 @@
 // reordered clusters, a glyph shared by two texts) the run is wrapped in an
 // ActualText span as well.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "brisle/export/pdf_page_content.h"
 #include "brisle/model/unicode/utf.h"
@@ -55,11 +55,17 @@ GlyphTexts mapGlyphTexts(const typeset::GlyphRun& run, const GlyphFontText& font
   GlyphTexts result;
   result.texts.resize(glyphs.size());
 
-  std::set<std::int32_t> clusterSet;
+  // The distinct clusters in order, and per cluster (by its index there)
+  // its text, its glyph count and the glyph that stands for it: sorted
+  // vectors, so that a run costs no allocation per glyph.
+  std::vector<std::int32_t> clusters;
+  clusters.reserve(glyphs.size());
   for (const auto& glyph : glyphs) {
-    if (glyph.cluster >= 0) clusterSet.insert(glyph.cluster);
+    if (glyph.cluster >= 0) clusters.push_back(glyph.cluster);
   }
-  if (clusterSet.empty()) {
+  std::sort(clusters.begin(), clusters.end());
+  clusters.erase(std::unique(clusters.begin(), clusters.end()), clusters.end());
+  if (clusters.empty()) {
     if (glyphs.size() == 1) {
       result.texts[0] = run.text;
       return result;
@@ -76,12 +82,15 @@ GlyphTexts mapGlyphTexts(const typeset::GlyphRun& run, const GlyphFontText& font
     }
     return result;
   }
+  const auto indexOf = [&clusters](std::int32_t cluster) {
+    return static_cast<std::size_t>(std::lower_bound(clusters.begin(), clusters.end(), cluster) -
+                                    clusters.begin());
+  };
 
   // Clusters are UTF-16 offsets in the paragraph; the run's text starts at
   // the run's `start`.
   const std::u16string units = model::unicode::utf8ToUtf16(run.text);
-  const std::vector<std::int32_t> clusters(clusterSet.begin(), clusterSet.end());
-  std::map<std::int32_t, std::string> clusterTexts;
+  std::vector<std::string> clusterTexts(clusters.size());
   for (std::size_t i = 0; i < clusters.size(); ++i) {
     const long long next =
         i + 1 < clusters.size() ? clusters[i + 1] : static_cast<long long>(run.end);
@@ -90,22 +99,23 @@ GlyphTexts mapGlyphTexts(const typeset::GlyphRun& run, const GlyphFontText& font
         std::clamp<long long>(clusters[i] - static_cast<long long>(run.start), 0, size);
     const long long to =
         std::clamp<long long>(next - static_cast<long long>(run.start), from, size);
-    clusterTexts[clusters[i]] = model::unicode::utf16ToUtf8(std::u16string_view(units).substr(
+    clusterTexts[i] = model::unicode::utf16ToUtf8(std::u16string_view(units).substr(
         static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
   }
 
-  std::map<std::int32_t, std::size_t> representative, glyphCount;
+  constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> representative(clusters.size(), NONE);
+  std::vector<std::size_t> glyphCount(clusters.size(), 0);
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
-    const std::int32_t cluster = glyphs[i].cluster;
-    if (cluster < 0) continue;
-    ++glyphCount[cluster];
-    auto [found, isFirst] = representative.try_emplace(cluster, i);
-    if (!isFirst && glyphs[i].advance > glyphs[found->second].advance + WIDER_GLYPH)
-      found->second = i;
+    if (glyphs[i].cluster < 0) continue;
+    const std::size_t c = indexOf(glyphs[i].cluster);
+    ++glyphCount[c];
+    std::size_t& stands = representative[c];
+    if (stands == NONE || glyphs[i].advance > glyphs[stands].advance + WIDER_GLYPH) stands = i;
   }
   const bool leftToRight = run.level % 2 == 0;
   if (leftToRight) {
-    for (const auto& [cluster, count] : glyphCount) {
+    for (const std::size_t count : glyphCount) {
       if (count > 1) result.marked = true;
     }
   }
@@ -117,8 +127,9 @@ GlyphTexts mapGlyphTexts(const typeset::GlyphRun& run, const GlyphFontText& font
       result.texts[i] = fontText(glyphs[i].glyphId);
       continue;
     }
-    if (representative[cluster] != i) continue;
-    result.texts[i] = clusterTexts[cluster];
+    const std::size_t c = indexOf(cluster);
+    if (representative[c] != i) continue;
+    result.texts[i] = clusterTexts[c];
     if (previous && (leftToRight ? cluster < *previous : cluster > *previous)) result.marked = true;
     previous = cluster;
   }

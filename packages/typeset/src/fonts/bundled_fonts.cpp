@@ -65,7 +65,7 @@ const std::array<BundledFont, 52> BUNDLED_FONTS = {{
 BundledFontsLoad loadBundledFonts(HbFontRegistry& registry, const FontFileLoader& loader,
                                   const FontLoadProgress& progress) {
   BundledFontsLoad result;
-  std::vector<FontBytes> loaded(BUNDLED_FONTS.size());
+  std::vector<FontData> loaded(BUNDLED_FONTS.size());
   for (std::size_t i = 0; i < BUNDLED_FONTS.size(); ++i) {
     try {
       loaded[i] = loader(BUNDLED_FONTS[i].file);

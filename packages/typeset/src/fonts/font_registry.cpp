@@ -16,11 +16,12 @@ struct BlobDeleter {
 
 // A blob over the shared file bytes that keeps them alive as long as
 // HarfBuzz holds the blob.
-std::unique_ptr<hb_blob_t, BlobDeleter> makeBlob(const FontBytes& bytes) {
-  auto* owner = new FontBytes(bytes);
+std::unique_ptr<hb_blob_t, BlobDeleter> makeBlob(const FontData& file) {
+  using Owner = std::shared_ptr<const void>;
+  auto* owner = new Owner(file.owner);
   return std::unique_ptr<hb_blob_t, BlobDeleter>(hb_blob_create(
-      reinterpret_cast<const char*>(bytes->data()), unsigned(bytes->size()),
-      HB_MEMORY_MODE_READONLY, owner, [](void* data) { delete static_cast<FontBytes*>(data); }));
+      reinterpret_cast<const char*>(file.bytes.data()), unsigned(file.bytes.size()),
+      HB_MEMORY_MODE_READONLY, owner, [](void* data) { delete static_cast<Owner*>(data); }));
 }
 
 std::set<std::string> layoutFeatures(hb_face_t* face) {
@@ -57,9 +58,9 @@ std::vector<FaceInfo> HbFontRegistry::registerFont(std::vector<std::uint8_t> byt
   return registerFont(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), source);
 }
 
-std::vector<FaceInfo> HbFontRegistry::registerFont(FontBytes bytes, FaceSource source) {
-  if (!bytes) bytes = std::make_shared<const std::vector<std::uint8_t>>();
-  const sfnt::Bytes file(*bytes);
+std::vector<FaceInfo> HbFontRegistry::registerFont(FontData data, FaceSource source) {
+  if (!data) data = FontData(std::make_shared<const std::vector<std::uint8_t>>());
+  const sfnt::Bytes file(data.bytes);
 
   // Every face is read before any is registered, so a file with an
   // unreadable face leaves the registry as it was.
@@ -72,7 +73,7 @@ std::vector<FaceInfo> HbFontRegistry::registerFont(FontBytes bytes, FaceSource s
     read.push_back(std::move(info));
   }
 
-  auto blob = makeBlob(bytes);
+  auto blob = makeBlob(data);
   std::vector<FaceInfo> registered;
   for (FaceInfo& info : read) {
     // An installed copy of a font that is already registered is the same face.
@@ -91,7 +92,7 @@ std::vector<FaceInfo> HbFontRegistry::registerFont(FontBytes bytes, FaceSource s
     info.id = uniqueId(info);
     auto record = std::make_unique<FaceRecord>();
     record->info = std::move(info);
-    record->bytes = bytes;
+    record->file = data;
     record->index = record->info.faceIndex;
     record->hbFace.reset(hb_face_create(blob.get(), unsigned(record->index)));
     record->hbFont.reset(hb_font_create(record->hbFace.get()));
@@ -250,7 +251,7 @@ const FaceRecord& HbFontRegistry::matchRecord(std::string_view family, int weigh
 }
 
 std::span<const std::uint8_t> HbFontRegistry::getBytes(std::string_view faceId) const {
-  return *record(faceId).bytes;
+  return record(faceId).file.bytes;
 }
 
 std::vector<std::uint8_t> HbFontRegistry::subset(std::string_view faceId,
@@ -260,7 +261,7 @@ std::vector<std::uint8_t> HbFontRegistry::subset(std::string_view faceId,
     std::vector<std::uint8_t> bytes = subsetter_->subset(face, glyphs);
     if (!bytes.empty()) return bytes;
   }
-  return *face.bytes;
+  return {face.file.bytes.begin(), face.file.bytes.end()};
 }
 
 ResolvedFace resolveFace(const HbFontRegistry& registry, std::string_view family, int weight,

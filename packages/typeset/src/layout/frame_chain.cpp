@@ -37,30 +37,39 @@ std::vector<LayoutColumn> frameColumns(const model::Value& frame) {
   return columns;
 }
 
-struct PreparedChain {
-  std::vector<std::vector<LayoutColumn>> columns;  // per frame
-  StoryFlowInput flow;
-};
+}  // namespace
+
+std::optional<BaselineGrid> baselineGridOf(const model::Value& doc) {
+  const model::Value& grid = doc["setup"]["baselineGrid"];
+  const double increment = grid["increment"].asNumber();
+  if (!grid["enabled"].isTrue() || !(increment > 0)) return std::nullopt;
+  return BaselineGrid{grid["start"].asNumber(), increment};
+}
+
+void appendChainFrame(PreparedChain& chain, const ChainFrame& frame) {
+  const std::size_t f = chain.columns.size();
+  chain.columns.push_back(frameColumns(frame.frame));
+  FlowFrameInfo info;
+  info.fields = frame.fields;
+  if (frame.onPage && frame.frame["rotation"].asNumber() == 0)
+    info.pageY = frame.frame["y"].asNumber();
+  chain.flow.frames.push_back(std::move(info));
+  const std::vector<LayoutColumn>& columns = chain.columns.back();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    chain.flow.columns.push_back(
+        {columns[i].x, columns[i].y, columns[i].width, columns[i].height, &frame.obstacles, f, i});
+  }
+}
 
 PreparedChain prepareChain(const ChainContext& context, const std::vector<ChainFrame>& frames) {
   PreparedChain chain;
   chain.flow.grid = context.grid;
-  for (std::size_t f = 0; f < frames.size(); ++f) {
-    const ChainFrame& frame = frames[f];
-    chain.columns.push_back(frameColumns(frame.frame));
-    FlowFrameInfo info;
-    info.fields = frame.fields;
-    if (frame.onPage && frame.frame["rotation"].asNumber() == 0)
-      info.pageY = frame.frame["y"].asNumber();
-    chain.flow.frames.push_back(std::move(info));
-    const std::vector<LayoutColumn>& columns = chain.columns.back();
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      chain.flow.columns.push_back({columns[i].x, columns[i].y, columns[i].width, columns[i].height,
-                                    &frame.obstacles, f, i});
-    }
-  }
+  for (const ChainFrame& frame : frames)
+    appendChainFrame(chain, frame);
   return chain;
 }
+
+namespace {
 
 // Overset text, or a frame's first line hanging out below it: either way
 // some text is not inside its frames.

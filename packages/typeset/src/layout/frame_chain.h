@@ -28,6 +28,10 @@ struct ChainFrame {
   bool onPage = false;  // laid out on a page, so the baseline grid may apply
 };
 
+// The publication's baseline grid, when it is enabled with a positive
+// increment.
+std::optional<BaselineGrid> baselineGridOf(const model::Value& doc);
+
 // Story inputs per scale, computed once per story and scale in a pass.
 using StoryInputsAt = std::function<const StoryInputs&(double scale)>;
 
@@ -36,6 +40,18 @@ struct ChainContext {
   const HbFontRegistry& registry;
   std::optional<BaselineGrid> grid;
 };
+
+// The columns of a chain's frames and the flow input over them. The input's
+// columns point at their frames' obstacles, so the frames must stay where
+// they are while it is used.
+struct PreparedChain {
+  std::vector<std::vector<LayoutColumn>> columns;  // per frame
+  StoryFlowInput flow;
+};
+
+PreparedChain prepareChain(const ChainContext& context, const std::vector<ChainFrame>& frames);
+// Adds a frame at the end of the chain.
+void appendChainFrame(PreparedChain& chain, const ChainFrame& frame);
 
 struct ChainLayout {
   std::vector<FrameLayout> frames;  // in chain order

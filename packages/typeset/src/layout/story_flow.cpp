@@ -490,6 +490,7 @@ struct StoryFlow::Progress {
   // Where takeLines() goes on: paragraph result and line within it.
   std::size_t takenResult = 0;
   std::size_t takenLine = 0;
+  std::size_t released = 0;  // results whose lines were let go
 };
 
 StoryFlow::StoryFlow(LayoutCaches& caches, const HbFontRegistry& registry,
@@ -517,6 +518,56 @@ bool StoryFlow::overflow() const {
 
 model::TextPosition StoryFlow::overflowAt() const {
   return progress_->overflowAt;
+}
+
+void StoryFlow::reopen() {
+  Progress& p = *progress_;
+  if (!p.overflow) return;
+  // The step that overflowed either found no column left or pushed the
+  // paragraph it could not complete; nothing else of it was kept.
+  if (p.results.size() > p.d) p.results.pop_back();
+  ++p.budget;
+  p.stopped = false;
+  p.overflow = false;
+  p.overflowAt = {};
+}
+
+void StoryFlow::releaseSettledLines(std::size_t column) {
+  Progress& p = *progress_;
+  // A paragraph is flowed again only when every one after it up to the
+  // current one still waits to be kept with its next; the last paragraph
+  // that does not ends that reach, so it and everything before it are
+  // settled.
+  std::size_t settled = p.d;
+  while (settled > p.released) {
+    const std::size_t d = settled - 1;
+    if (!input_.story->paragraph(d).resolved->props.keepWithNext || p.keptWithNext[d]) break;
+    --settled;
+  }
+  for (; p.released < settled; ++p.released) {
+    std::vector<PlacedLine>& lines = p.results[p.released].lines;
+    if (!lines.empty() && lines.back().column >= column) break;
+    std::vector<PlacedLine>().swap(lines);
+  }
+}
+
+std::optional<std::pair<model::TextPosition, model::TextPosition>> StoryFlow::placedFrom(
+    std::size_t column) const {
+  const Progress& p = *progress_;
+  const PlacedLine* first = nullptr;
+  const PlacedLine* last = nullptr;
+  for (auto result = p.results.rbegin(); result != p.results.rend() - p.released; ++result) {
+    const std::vector<PlacedLine>& lines = result->lines;
+    auto line = lines.rbegin();
+    for (; line != lines.rend() && line->column >= column; ++line) {
+      if (!last) last = &*line;
+      first = &*line;
+    }
+    if (line != lines.rend()) break;
+  }
+  if (!first) return std::nullopt;
+  return std::make_pair(model::TextPosition{first->line.para, first->line.start},
+                        model::TextPosition{last->line.para, last->line.end});
 }
 
 void StoryFlow::advance(std::size_t column) {

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "brisle/model/text.h"
@@ -103,6 +104,22 @@ class StoryFlow {
   // Frames (indexes in the chain) whose first line hangs out below them,
   // among the paragraphs flowed so far.
   std::vector<std::size_t> oversizedFrames() const;
+
+  // A flow that overflowed takes back the step that ran out of columns, so
+  // that it goes on through columns appended to the input since then. Up
+  // to that step a flow reads no column it has not reached, so the one
+  // that goes on ends exactly as a flow through all the columns in one go.
+  // Nothing happens to a flow that did not overflow.
+  void reopen();
+  // Lets go of the lines of paragraphs placed before `column` that no
+  // keep-with-next can flow again, for a flow that is asked only about its
+  // last columns: takeLines() and placedFrom() no longer see them.
+  void releaseSettledLines(std::size_t column);
+  // The first and last position of the lines placed in the columns from
+  // `column` on and neither handed out nor released; none when there are
+  // none.
+  std::optional<std::pair<model::TextPosition, model::TextPosition>> placedFrom(
+      std::size_t column) const;
 
  private:
   struct Progress;

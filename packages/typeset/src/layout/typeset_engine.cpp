@@ -102,7 +102,7 @@ class IncrementalLayout::Pass {
   Pass(const model::Value& doc, LayoutCaches& caches, const HbFontRegistry& registry,
        const TypesetEngineOptions& options)
       : doc_(doc),
-        context_{caches, registry, baselineGrid(doc)},
+        context_{caches, registry, baselineGridOf(doc)},
         collection_(collect(doc)),
         needs_(doc["pages"].size()) {
     base_.pageCount = std::to_string(doc["pages"].size());
@@ -127,13 +127,6 @@ class IncrementalLayout::Pass {
   }
 
  private:
-  static std::optional<BaselineGrid> baselineGrid(const model::Value& doc) {
-    const model::Value& grid = doc["setup"]["baselineGrid"];
-    const double increment = grid["increment"].asNumber();
-    if (!grid["enabled"].isTrue() || !(increment > 0)) return std::nullopt;
-    return BaselineGrid{grid["start"].asNumber(), increment};
-  }
-
   // The tasks of a whole pass, in its order, and what each page needs.
   void plan() {
     std::unordered_set<std::string> laidOut;
@@ -496,6 +489,16 @@ DocumentLayout TypesetEngine::layout(const model::Value& doc) {
   std::unique_ptr<IncrementalLayout> pass = beginLayout(doc);
   pass->finish();
   return std::move(*pass->result_);
+}
+
+DocumentLayout TypesetEngine::lastLayout(const model::Value& doc) {
+  caches_->lines.handOver(true);
+  caches_->content.handOver(true);
+  DocumentLayout layout = this->layout(doc);
+  caches_->lines.handOver(false);
+  caches_->content.handOver(false);
+  clearCache();
+  return layout;
 }
 
 DocumentLayout layoutDocument(const model::Value& doc, const HbFontRegistry& registry) {

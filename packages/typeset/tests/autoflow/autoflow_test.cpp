@@ -112,5 +112,88 @@ TEST(Autoflow, FacingPagesMirrorTheFrameOntoTheLeftPage) {
   EXPECT_DOUBLE_EQ(second["x"].asNumber(), pageWidth - 72 - 200);
 }
 
+// A step without the ids a run makes up, so that two runs compare.
+model::Value withoutIds(const model::AutoflowStep& step) {
+  return model::Value::object(
+      {{"pageIndex", static_cast<double>(step.pageIndex)},
+       {"newPage", step.newPage ? step.newPage->with("id", "") : model::Value()},
+       {"frame", step.frame.with("id", "")}});
+}
+
+TEST(Autoflow, TheEnginePlansWhatLayingOutEveryVersionPlans) {
+  // The engine's run continues the story's flow from frame to frame; it
+  // must keep and refuse exactly the steps that laying out each scratch
+  // version in full keeps and refuses.
+  const char* keepy = R"({"keepWithNext": true, "keepLinesTogether": true})";
+  const char* strict = R"({"widows": 3, "orphans": 3})";
+  std::vector<model::Value> mixed;
+  for (std::size_t i = 0; i < 30; ++i) {
+    mixed.push_back(paragraph("Heading " + std::to_string(i), keepy));
+    mixed.push_back(paragraph(words(20 + (i * 37) % 70), i % 3 == 0 ? strict : "{}"));
+  }
+  model::Value field = paragraph(words(30));
+  field = field.with("runs", field["runs"].pushed(model::Value::object(
+                                 {{"text", "\xEF\xBF\xBC"},
+                                  {"field", "pageCount"},
+                                  {"styleId", nullptr},
+                                  {"props", testing::record(R"({"fontSize": 10})")}})));
+  struct Case {
+    const char* name;
+    std::vector<model::Value> paragraphs;
+    const char* frame;  // members over the 200 × 150 pt frame at 72, 72
+    std::size_t pages = 1;
+    bool facing = false;
+    bool grid = false;
+    std::size_t maxPages = 200;
+    bool laysOutVersions = false;  // where the flow cannot simply go on
+  };
+  const std::vector<Case> cases = {
+      {"keeps, widows and orphans", mixed, "{}"},
+      {"two columns", mixed, R"({"columns": {"count": 2, "gutter": 12}})"},
+      {"facing pages, frame wrapping across the spine", mixed,
+       R"({"x": -30, "wrap": {"mode": "box", "offset": 4}})", 1, true, false, 200, true},
+      {"baseline grid",
+       {paragraph(words(500), R"({"alignToBaselineGrid": true})")},
+       "{}",
+       1,
+       false,
+       true},
+      {"empty pages taken first", mixed, "{}", 4},
+      {"page budget", mixed, "{}", 1, false, false, 3},
+      {"a field in the text", {field, paragraph(words(500))}, "{}", 1, false, false, 200, true},
+      {"paragraph taller than any frame",
+       {paragraph(words(60)), paragraph(words(500), keepy)},
+       "{}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPublication publication(c.pages);
+    publication.story("s", c.paragraphs, {"f"});
+    publication.onPage(0, textFrame("f", "s", 72, 72, 200, 150, c.frame));
+    if (c.facing) publication.set({std::string("setup"), std::string("facingPages")}, true);
+    if (c.grid)
+      publication.set({std::string("setup"), std::string("baselineGrid")},
+                      testing::record(R"({"enabled": true, "start": 36, "increment": 14})"));
+    model::AutoflowOptions options;
+    options.maxPages = c.maxPages;
+    options.reuseEmptyPages = true;
+
+    TypesetEngine engine(testing::layoutFonts());
+    const DocumentLayout layout = engine.layout(publication.doc);
+    const double passMs = engine.lastStats().ms;
+    const model::AutoflowPlan continued =
+        planAutoflow(publication.doc, layout, "f", options, engine);
+    EXPECT_EQ(engine.lastStats().ms != passMs, c.laysOutVersions);
+    TypesetEngine fresh(testing::layoutFonts());
+    const model::AutoflowPlan whole =
+        planAutoflow(publication.doc, layout, "f", options,
+                     [&fresh](const model::Value& version) { return fresh.layout(version); });
+    EXPECT_EQ(continued.overflow, whole.overflow);
+    ASSERT_EQ(continued.steps.size(), whole.steps.size());
+    for (std::size_t i = 0; i < whole.steps.size(); ++i)
+      EXPECT_EQ(withoutIds(continued.steps[i]), withoutIds(whole.steps[i])) << "step " << i;
+  }
+}
+
 }  // namespace
 }  // namespace brisle::typeset

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -43,10 +46,17 @@ TEST(BundledFonts, AllLoadInListOrderAndDeclareTheListedValues) {
   EXPECT_EQ(families.size(), 20u);
 }
 
+TEST(BundledFonts, TheFacesLeftForLaterAreTheLastAndOnlyTheCjkOnes) {
+  std::set<std::string_view> later;
+  for (std::size_t i = BUNDLED_FONTS.size() - FALLBACK_FONT_COUNT; i < BUNDLED_FONTS.size(); ++i)
+    later.insert(BUNDLED_FONTS[i].family);
+  EXPECT_EQ(later, (std::set<std::string_view>{"Noto Sans JP", "Noto Sans SC", "Noto Sans KR"}));
+}
+
 TEST(BundledFonts, FailuresAreCollectedAndTheRestRegisters) {
   HbFontRegistry registry;
   const FontFileLoader disk = directoryFontLoader(bundledFontsDir());
-  const BundledFontsLoad load = loadBundledFonts(registry, [&](std::string_view file) -> FontBytes {
+  const BundledFontsLoad load = loadBundledFonts(registry, [&](std::string_view file) -> FontData {
     if (file == "NotoSans-Bold.ttf") throw FontError("404 Not Found");
     if (file == "Carlito-Bold.ttf") {
       return std::make_shared<const std::vector<std::uint8_t>>(20, std::uint8_t('x'));
@@ -91,12 +101,42 @@ TEST(BundledFonts, TheSourcesFileListsEveryFontAndLicence) {
 }
 
 TEST(BundledFonts, UnreadableFilesAreReportedWithTheirPath) {
-  try {
-    readFontFile("/nonexistent/font.ttf");
-    ADD_FAILURE() << "read a missing file";
-  } catch (const FontError& error) {
-    EXPECT_STREQ(error.what(), "Cannot read \u201c/nonexistent/font.ttf\u201d");
+  for (const auto& read : {std::function<void(const std::string&)>(
+                               [](const std::string& path) { readFontFile(path); }),
+                           std::function<void(const std::string&)>(
+                               [](const std::string& path) { mapFontFile(path); })}) {
+    try {
+      read("/nonexistent/font.ttf");
+      ADD_FAILURE() << "read a missing file";
+    } catch (const FontError& error) {
+      EXPECT_STREQ(error.what(), "Cannot read \u201c/nonexistent/font.ttf\u201d");
+    }
   }
+}
+
+TEST(BundledFonts, AMappedFileRegistersAsItsBytesDo) {
+  const std::string path = bundledFontsDir() + "/NotoSans-Regular.ttf";
+  const FontData mapped = mapFontFile(path);
+  const FontBytes read = readFontFile(path);
+  ASSERT_TRUE(mapped);
+  EXPECT_TRUE(std::equal(mapped.bytes.begin(), mapped.bytes.end(), read->begin(), read->end()));
+
+  HbFontRegistry fromMapping;
+  HbFontRegistry fromBytes;
+  const std::vector<FaceInfo> faces = fromMapping.registerFont(mapped, FaceSource::Bundled);
+  ASSERT_EQ(faces.size(), 1u);
+  EXPECT_EQ(faces, fromBytes.registerFont(read, FaceSource::Bundled));
+  EXPECT_EQ(fromMapping.glyphFor(faces[0].id, U'A'), fromBytes.glyphFor(faces[0].id, U'A'));
+  const std::uint32_t glyphs[] = {fromMapping.glyphFor(faces[0].id, U'A')};
+  EXPECT_EQ(fromMapping.subset(faces[0].id, glyphs), fromBytes.subset(faces[0].id, glyphs));
+}
+
+TEST(BundledFonts, AnEmptyMappedFileIsRefusedAsAFont) {
+  const std::string path = ::testing::TempDir() + "/empty-font.ttf";
+  { std::ofstream create(path); }
+  HbFontRegistry registry;
+  EXPECT_THROW(registry.registerFont(mapFontFile(path)), FontError);
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -111,6 +111,37 @@ TEST(LayoutCaches, ClearingTheCachesPreparesEverythingAgain) {
   EXPECT_EQ(engine.lastStats().paragraphsShaped, 30u);
 }
 
+TEST(LayoutCaches, TheLastLayoutHandsTheCachesOverAndLeavesThemEmpty) {
+  const model::Value doc = threePageStory();
+  TypesetEngine fresh(testing::layoutFonts());
+  const DocumentLayout expected = fresh.layout(doc);
+  for (const bool warm : {false, true}) {
+    SCOPED_TRACE(warm ? "after a layout" : "on a fresh engine");
+    TypesetEngine engine(testing::layoutFonts());
+    if (warm) engine.layout(doc);
+    expectSameLines(engine.lastLayout(doc), expected);
+    // Nothing is left to look up: the next pass does what a first one does.
+    engine.layout(doc);
+    EXPECT_EQ(engine.lastStats().paragraphsShaped, fresh.lastStats().paragraphsShaped);
+    EXPECT_EQ(engine.lastStats().lineCacheMisses, fresh.lastStats().lineCacheMisses);
+    EXPECT_EQ(engine.lastStats().contentMisses, fresh.lastStats().contentMisses);
+  }
+}
+
+TEST(GenerationCache, HandingOverGivesEachEntryAwayOnce) {
+  GenerationCache<int> cache;
+  cache.set("kept", 1);
+  cache.handOver(true);
+  EXPECT_EQ(cache.get("kept", [] { return 2; }), 1);  // handed over and forgotten
+  EXPECT_EQ(cache.get("kept", [] { return 2; }), 2);  // computed, not stored
+  EXPECT_EQ(cache.size(), 0u);
+  EXPECT_EQ(cache.hits(), 1u);
+  EXPECT_EQ(cache.misses(), 1u);
+  cache.handOver(false);
+  EXPECT_EQ(cache.get("kept", [] { return 3; }), 3);
+  EXPECT_EQ(cache.size(), 1u);
+}
+
 TEST(GenerationCache, DropsEntriesUnusedInTwoConsecutiveGenerations) {
   GenerationCache<int> cache;
   EXPECT_EQ(cache.get("a", [] { return 1; }), 1);

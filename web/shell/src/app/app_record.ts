@@ -24,6 +24,9 @@ export interface AppRecord {
   render: PageDrawing | null;
   exporter: null;
   importer: null;
+  // Settles once the built-in faces left out of the start-up (the CJK
+  // ones) are registered or failed; an export waits for it.
+  laterFonts?: Promise<void>;
 }
 
 export interface BootProgress {

@@ -7,6 +7,7 @@
 // stops start-up ("Failed to start: {message}").
 
 import type { BundledFont, CoreFactory, EditorCore, EditorState, Notice } from "../core/core_api.js";
+import { fetchFontFile, laterFontsOf, type LaterFonts } from "../core/font_loading.js";
 import { textBridge } from "../core/text_bridge.js";
 import { createHostPlatform, type HostBridge } from "../platform/host_platform.js";
 import type { Platform, SystemFont } from "../platform/platform.js";
@@ -100,6 +101,7 @@ async function fetchFonts(
   core: EditorCore,
   fonts: BundledFont[],
   baseUrl: string,
+  gzipCopies: boolean,
   progress: (done: number) => void,
 ): Promise<Map<string, Uint8Array>> {
   const fetched = new Map<string, Uint8Array>();
@@ -109,9 +111,7 @@ async function fetchFonts(
     while (next < fonts.length) {
       const font = fonts[next++]!;
       try {
-        const response = await fetch(new URL("fonts/" + font.file, baseUrl));
-        if (!response.ok) throw new Error(`${response.status} ${response.statusText}`.trim());
-        const bytes = new Uint8Array(await response.arrayBuffer());
+        const bytes = await fetchFontFile(new URL("fonts/" + font.file, baseUrl), gzipCopies);
         core.addFontFile(font.file, bytes);
         fetched.set(font.file, bytes);
       } catch (error) {
@@ -139,6 +139,41 @@ function addFontFaces(win: Window, fonts: BundledFont[], fetched: Map<string, Ui
     faces.add(face);
     face.load().catch(() => {});
   }
+}
+
+// The faces the start-up left for later, group after group: each group is
+// fetched together and registered in list order, so that the family order
+// stays the list's. Resolves with the families once all are in (failures
+// end in a warning).
+async function loadLaterFonts(
+  core: EditorCore,
+  later: LaterFonts,
+  fonts: BundledFont[],
+  baseUrl: string,
+  gzipCopies: boolean,
+  win: Window,
+): Promise<string[] | null> {
+  const failed: string[] = [];
+  let families: string[] | null = null;
+  for (const group of later.groups) {
+    const fetches = group.map((file) => fetchFontFile(new URL("fonts/" + file, baseUrl), gzipCopies));
+    const fetched = new Map<string, Uint8Array>();
+    for (const [index, file] of group.entries()) {
+      try {
+        const bytes = await fetches[index]!;
+        const result = JSON.parse(later.register(bytes)) as { families?: string[]; error?: string };
+        if (result.error !== undefined) throw new Error(result.error);
+        families = result.families ?? families;
+        fetched.set(file, bytes);
+      } catch (error) {
+        console.warn(`[brisle] font ${file} failed: ${error instanceof Error ? error.message : String(error)}`);
+        failed.push(file);
+      }
+    }
+    addFontFaces(win, fonts, fetched);
+  }
+  if (failed.length > 0) core.notify(`Some fonts failed to load: ${failed.join(", ")}`, "warning", 0);
+  return families;
 }
 
 function showNotices(core: EditorCore, win: Window) {
@@ -198,19 +233,30 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
   const integrations: Record<string, "ok" | "placeholder"> = {};
   let families: string[] | null = null;
   let fontWarning: string | null = null;
+  // Over a network only the faces a new publication needs are waited for.
+  // The desktop host serves the bundle from memory, so there every face is
+  // registered at start-up as before (its web view also fails to catch the
+  // C++ exception a face not yet fetched raises in registerBundledFonts).
+  const overNetwork = platform.kind !== "host";
+  const gzipCopies = overNetwork;
+  const later = overNetwork ? laterFontsOf(module) : null;
+  const laterFiles = new Set(later?.groups.flat() ?? []);
+  let fonts: BundledFont[] = [];
   if (core.startTypesetting()) {
     integrations.typesetting = "ok";
-    const fonts = JSON.parse(core.bundledFonts()) as BundledFont[];
-    report(fontsStage(0, fonts.length), 0.15);
-    const fetched = await fetchFonts(core, fonts, baseUrl, (done) =>
-      report(fontsStage(done, fonts.length), 0.15 + (done / fonts.length) * 0.7),
+    fonts = JSON.parse(core.bundledFonts()) as BundledFont[];
+    const startFonts = fonts.filter((font) => !laterFiles.has(font.file));
+    report(fontsStage(0, startFonts.length), 0.15);
+    const fetched = await fetchFonts(core, startFonts, baseUrl, gzipCopies, (done) =>
+      report(fontsStage(done, startFonts.length), 0.15 + (done / startFonts.length) * 0.7),
     );
     const registered = JSON.parse(core.registerBundledFonts()) as {
       families: string[];
       failed: { file: string; error: string }[];
     };
     families = registered.families;
-    addFontFaces(win, fonts, fetched);
+    addFontFaces(win, startFonts, fetched);
+    registered.failed = registered.failed.filter((failure) => !laterFiles.has(failure.file));
     if (registered.failed.length > 0) {
       for (const failure of registered.failed) {
         console.warn(`[brisle] font ${failure.file} failed: ${failure.error}`);
@@ -236,8 +282,17 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
   ) as { error?: string };
   if (created.error !== undefined) throw new Error(created.error);
   if (fontWarning !== null) core.notify(fontWarning, "warning", 0);
+  const laterFonts =
+    later && families ? loadLaterFonts(core, later, fonts, baseUrl, gzipCopies, win) : Promise.resolve(null);
 
+  // A command may open, import or export text in any face: it runs once
+  // the faces left for later are in.
+  let fontsIn = false;
   const execute = async (id: string, argument?: unknown) => {
+    if (!fontsIn) {
+      await laterFonts;
+      fontsIn = true;
+    }
     pendingRuns.length = 0;
     const ran = core.execute(id, JSON.stringify(argument ?? null));
     for (const run of pendingRuns.splice(0)) await run;
@@ -251,10 +306,13 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
   };
 
   // Installed fonts are listed once per start, only under the host and with
-  // the setting on; the font menus and the font check share the list.
+  // the setting on; the font menus and the font check share the list. Both
+  // come after the built-in faces left for later, so that the font check of
+  // a file opened early sees every built-in face.
   let installed: Promise<SystemFont[]> | null = null;
-  const systemFonts = () => {
-    if (platform.kind !== "host" || !settings.get().systemFonts || !core.hasFonts()) return Promise.resolve([]);
+  const systemFonts = async (): Promise<SystemFont[]> => {
+    await laterFonts;
+    if (platform.kind !== "host" || !settings.get().systemFonts || !core.hasFonts()) return [];
     installed ??= platform.listSystemFonts().catch((error: unknown) => {
       console.warn("[brisle] could not list system fonts", error);
       return [];
@@ -303,6 +361,10 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
     importer: null,
   };
   published = record;
+  // Exports wait for this, so they never show text in a stand-in face.
+  record.laterFonts = laterFonts.then((all) => {
+    if (all && record.fonts) record.fonts.families = all;
+  });
 
   registerShellCommands(core, flows, platform, pendingRuns, store);
   const locale = win.navigator.language || "en-GB";

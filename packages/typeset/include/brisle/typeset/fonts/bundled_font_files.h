@@ -19,7 +19,13 @@ std::string bundledFontsDir();
 // The whole file; throws FontError "Cannot read “path”" when it cannot.
 FontBytes readFontFile(const std::string& path);
 
-// A loader for loadBundledFonts that reads the files from a directory.
+// The file mapped read-only: its pages are read when a table is used, so
+// the faces only ever consulted for fallback stay mostly on disk. Throws
+// FontError "Cannot read “path”" when it cannot. The build's font
+// directory is not rewritten while a program runs, which a mapping needs.
+FontData mapFontFile(const std::string& path);
+
+// A loader for loadBundledFonts that maps the files from a directory.
 FontFileLoader directoryFontLoader(std::string directory);
 
 }  // namespace brisle::typeset

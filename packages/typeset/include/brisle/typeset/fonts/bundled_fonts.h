@@ -29,6 +29,12 @@ struct BundledFont {
 // In registration order, which is the order of the built-in families.
 extern const std::array<BundledFont, 52> BUNDLED_FONTS;
 
+// The faces at the end of BUNDLED_FONTS that text reaches only by fallback
+// (Noto Sans JP, SC and KR, more than half of all the bytes). A start-up
+// that has to fetch the files may register the others first and these once
+// they arrive: being last, they leave the family order as it is.
+inline constexpr std::size_t FALLBACK_FONT_COUNT = 3;
+
 struct FontLoadFailure {
   std::string file;
   std::string error;
@@ -40,7 +46,7 @@ struct BundledFontsLoad {
 };
 
 // Returns a file's bytes; throws (any std::exception) when it cannot.
-using FontFileLoader = std::function<FontBytes(std::string_view file)>;
+using FontFileLoader = std::function<FontData(std::string_view file)>;
 // Called after each file has been loaded, with done ≤ total.
 using FontLoadProgress = std::function<void(std::size_t done, std::size_t total)>;
 

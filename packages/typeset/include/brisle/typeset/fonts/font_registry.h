@@ -38,6 +38,24 @@ namespace brisle::typeset {
 // A whole font file, shared by every face of a collection.
 using FontBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
+// A whole font file wherever its bytes live, and what keeps them alive: a
+// vector, or a read-only mapping of the file, whose pages are read only
+// when a table is used (a face registered for fallback that is never drawn
+// costs little more than its directory).
+struct FontData {
+  FontData() = default;
+  FontData(FontBytes vector)  // NOLINT(google-explicit-constructor): a vector is font data
+      : bytes(vector ? std::span<const std::uint8_t>(*vector) : std::span<const std::uint8_t>()),
+        owner(std::move(vector)) {}
+  FontData(std::span<const std::uint8_t> data, std::shared_ptr<const void> keeper)
+      : bytes(data), owner(std::move(keeper)) {}
+
+  explicit operator bool() const { return owner != nullptr; }
+
+  std::span<const std::uint8_t> bytes;
+  std::shared_ptr<const void> owner;
+};
+
 struct HbFaceDeleter {
   void operator()(hb_face_t* face) const { hb_face_destroy(face); }
 };
@@ -51,7 +69,7 @@ using HbFontPtr = std::unique_ptr<hb_font_t, HbFontDeleter>;
 // scale, so shaping positions and outlines come out in font units.
 struct FaceRecord {
   FaceInfo info;
-  FontBytes bytes;
+  FontData file;
   int index = 0;
   HbFacePtr hbFace;
   HbFontPtr hbFont;
@@ -113,7 +131,7 @@ class HbFontRegistry {
   // returns their infos, including faces already present, which are not
   // registered again. Throws FontError for a file that is not a usable
   // OpenType font; then nothing of the file is registered.
-  std::vector<FaceInfo> registerFont(FontBytes bytes, FaceSource source = FaceSource::Document);
+  std::vector<FaceInfo> registerFont(FontData file, FaceSource source = FaceSource::Document);
   std::vector<FaceInfo> registerFont(std::vector<std::uint8_t> bytes,
                                      FaceSource source = FaceSource::Document);
 

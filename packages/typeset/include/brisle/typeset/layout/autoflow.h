@@ -8,6 +8,11 @@
 // frame stays empty while the story still overflows (a paragraph too large
 // for any frame of that size) ends the run, so it never adds pages that
 // cannot help.
+//
+// Given the engine itself, a run does not lay out whole versions: it goes
+// on with the story's flow through each new frame, so a long import costs
+// one flow of the story rather than one layout per page, with the same
+// steps kept.
 
 #include <functional>
 #include <string_view>

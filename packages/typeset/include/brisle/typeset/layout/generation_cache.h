@@ -10,6 +10,11 @@
 // paragraph simply asks under a new key, and the old entry ages out. The
 // price is one generation stamp per entry and a sweep over the map per
 // pass, linear in the number of entries and cheap next to the lookups.
+//
+// The last pass of a program that lays out once more and then only reads
+// the result would keep a second copy of everything it looks up. Handing
+// over avoids that: a hit gives its entry away and forgets it, a miss is
+// not stored, so what the pass copied out is freed as it goes.
 
 #include <cstddef>
 #include <functional>
@@ -26,17 +31,31 @@ class GenerationCache {
   static constexpr unsigned MAX_IDLE_GENERATIONS = 2;
 
   // The stored value (a hit), or `compute()` stored and returned (a miss).
+  // While handing over, the answer stays valid only until the next get().
   template <typename Compute>
   const Value& get(const Key& key, Compute&& compute) {
     auto found = map_.find(key);
     if (found != map_.end()) {
       found->second.generation = generation_;
       ++hits_;
-      return found->second.value;
+      if (!handOver_) return found->second.value;
+      handed_ = std::move(found->second.value);
+      map_.erase(found);
+      return handed_;
     }
     ++misses_;
+    if (handOver_) {
+      handed_ = compute();
+      return handed_;
+    }
     auto inserted = map_.insert_or_assign(key, Entry{compute(), generation_});
     return inserted.first->second.value;
+  }
+
+  // Whether get() hands entries over instead of keeping them.
+  void handOver(bool handOver) {
+    handOver_ = handOver;
+    handed_ = Value();
   }
 
   // The stored value, stamped as used, or nullptr; counts nothing.
@@ -65,7 +84,10 @@ class GenerationCache {
     misses_ = 0;
   }
 
-  void clear() { map_.clear(); }
+  void clear() {
+    map_.clear();
+    handed_ = Value();
+  }
 
   std::size_t size() const { return map_.size(); }
   std::size_t hits() const { return hits_; }
@@ -79,6 +101,8 @@ class GenerationCache {
   };
 
   std::unordered_map<Key, Entry> map_;
+  bool handOver_ = false;
+  Value handed_{};
   unsigned long long generation_ = 0;
   std::size_t hits_ = 0;
   std::size_t misses_ = 0;

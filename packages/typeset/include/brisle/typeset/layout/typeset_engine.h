@@ -62,6 +62,7 @@ struct TypesetEngineOptions {
   std::function<std::chrono::system_clock::time_point()> now;
 };
 
+class ChainGrowth;
 class LayoutCaches;
 class TypesetEngine;
 
@@ -139,11 +140,18 @@ class TypesetEngine {
   // The same pass, made as far as it is asked for; lastStats() and the
   // sweep follow when it is done.
   std::unique_ptr<IncrementalLayout> beginLayout(const model::Value& doc);
+  // The layout of a program's last pass: set lines and line contents are
+  // handed from the caches into the result instead of being copied, so the
+  // lines exist once; the caches are empty afterwards.
+  DocumentLayout lastLayout(const model::Value& doc);
 
   const LayoutStats& lastStats() const { return lastStats_; }
   const HbFontRegistry& fonts() const { return fonts_; }
 
  private:
+  // Autoflow's growing chain reads and fills the same caches as the passes.
+  friend class ChainGrowth;
+
   const HbFontRegistry& fonts_;
   TypesetEngineOptions options_;
   std::unique_ptr<LayoutCaches> caches_;

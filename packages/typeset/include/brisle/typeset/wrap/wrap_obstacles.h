@@ -39,6 +39,8 @@ struct WrapObstacle {
   std::vector<std::vector<model::Point>> polygons;
   double top = 0;  // smallest and largest y over all polygon points
   double bottom = 0;
+
+  friend bool operator==(const WrapObstacle&, const WrapObstacle&) = default;
 };
 
 // A free stretch [left, right] of a band.
