@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "batch_convert.h"
 #include "brisle/editor/document_files.h"
 #include "brisle/import/document_import.h"
 #include "brisle/import/errors.h"
@@ -72,12 +73,15 @@ model::Value autoflowToValue(const model::AutoflowResult& result) {
                                {"blankPagesAdded", result.blankPagesAdded}});
 }
 
-// The JSON report carries what autoflow did beside the import's entries.
+// The JSON report carries what autoflow did and how many pages were made
+// beside the import's entries.
 void printReport(CommandContext& context, const import::ImportReport& report, ReportFormat format,
-                 const std::optional<model::AutoflowResult>& autoflow = std::nullopt) {
+                 const std::optional<model::AutoflowResult>& autoflow = std::nullopt,
+                 const model::Value* doc = nullptr) {
   if (format == ReportFormat::Json) {
     model::Value value = import::reportToValue(report);
     if (autoflow) value = value.with("autoflow", autoflowToValue(*autoflow));
+    if (doc) value = value.with("pages", static_cast<double>((*doc)["pages"].size()));
     context.out << model::toJson(value) << "\n";
     return;
   }
@@ -180,6 +184,7 @@ model::AutoflowOptions commandAutoflowOptions() {
 }
 
 int runConvert(CommandContext& context) {
+  if (isBatchConversion(context.args)) return runBatchConversion(context);
   ConvertOptions options;
   const std::vector<std::string>& args = context.args;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -289,7 +294,7 @@ int runConvert(CommandContext& context) {
     return EXIT_FAILURE_STATUS;
   }
 
-  printReport(context, converted.report, options.report, autoflow);
+  printReport(context, converted.report, options.report, autoflow, &converted.doc);
   if (options.report == ReportFormat::Text) {
     if (autoflow) {
       const std::string notice = model::autoflowNotice(*autoflow);
@@ -303,10 +308,14 @@ int runConvert(CommandContext& context) {
 }
 
 const RegisterCommand REGISTER_CONVERT(
-    {"convert", "convert IN -o OUT.bdtp|OUT.pdf|OUT.svg|OUT.png [--page N] [--report text|json]",
+    {"convert",
+     "convert IN -o OUT.bdtp|OUT.pdf|OUT.svg|OUT.png [--page N] [--report text|json]\n"
+     "  convert --batch IN_DIR -o OUT_DIR --to pdf,bdtp [--jobs N] [--report REPORT.json] "
+     "[--timeout SECONDS]",
      "Import a file into a new publication, flow its text onto new pages until it fits, write "
      "the publication, its PDF or one page (default 1) as SVG or PNG, and print the import "
-     "report.",
+     "report. With --batch, every Publisher, Word, HTML and Markdown file under IN_DIR, in "
+     "parallel, into the same folders under OUT_DIR, never overwriting, with one report.",
      &runConvert});
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "brisle/model/container.h"
 #include "brisle/model/page_sizes.h"
 #include "brisle/typeset/layout/typeset_engine.h"
+#include "color_profiles.h"
 #include "command_registry.h"
 #include "file_io.h"
 #include "publication_output.h"
@@ -30,7 +31,7 @@ constexpr const char* USAGE =
     "Usage: brisle-cli export FILE.bdtp -o OUT.pdf [--pages 1-3,5] [--bleed] [--crop-marks]\n"
     "         [--layout pages|reader-spreads|printer-spreads] [--imposition saddle|side]\n"
     "         [--sheet PAPER] [--creep PT] [--marks crop,fold,registration]\n"
-    "         [--scale-to-fit] [--flip-back-sides]\n";
+    "         [--scale-to-fit] [--flip-back-sides] [--pdfx]\n";
 
 struct PdfCommandOptions {
   std::string input;
@@ -45,6 +46,7 @@ struct PdfCommandOptions {
   std::optional<exporter::PdfMarks> marks;
   bool scaleToFit = false;
   bool flipBackSides = false;
+  bool pdfx = false;
 };
 
 int usageError(CommandContext& context, const std::string& message) {
@@ -175,6 +177,8 @@ int runExportPdf(CommandContext& context) {
       options.scaleToFit = true;
     } else if (arg == "--flip-back-sides") {
       options.flipBackSides = true;
+    } else if (arg == "--pdfx") {
+      options.pdfx = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return usageError(context, "unknown option " + arg);
     } else if (options.input.empty()) {
@@ -213,6 +217,7 @@ int runExportPdf(CommandContext& context) {
     pdf.marks = options.marks;
     pdf.scaleToFit = options.scaleToFit;
     pdf.flipBackSides = options.flipBackSides;
+    if (options.pdfx) pdf.pdfx = printReadyOutputIntent();
     std::vector<std::string> warnings;
     pdf.onWarning = [&warnings](const std::string& warning) { warnings.push_back(warning); };
 

@@ -4,6 +4,7 @@
 
 #include "brisle/export/pdf_date.h"
 #include "brisle/export/pdf_writer.h"
+#include "print_ready.h"
 
 namespace brisle::exporter {
 
@@ -24,7 +25,12 @@ std::vector<std::size_t> selectedPages(const model::Value& doc, const PdfExportO
 
 namespace {
 
-PdfDict informationDict(const model::Value& meta, bool deterministic) {
+struct InformationDates {
+  std::string creationDate;
+  std::string modDate;
+};
+
+InformationDates informationDates(const model::Value& meta, bool deterministic) {
   const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
@@ -34,14 +40,17 @@ PdfDict informationDict(const model::Value& meta, bool deterministic) {
   const std::string creationDate = created.empty() ? now : pdfDate(created);
   std::string modDate = now;
   if (deterministic) modDate = modified.empty() ? creationDate : pdfDate(modified);
+  return {creationDate, modDate};
+}
 
+PdfDict informationDict(const model::Value& meta, const InformationDates& dates) {
   PdfDict info;
   if (!meta["title"].asString().empty()) info.set("Title", str(meta["title"].asString()));
   if (!meta["author"].asString().empty()) info.set("Author", str(meta["author"].asString()));
   info.set("Creator", str("Brisle DTP"));
   info.set("Producer", str("Brisle DTP"));
-  info.set("CreationDate", str(creationDate));
-  info.set("ModDate", str(modDate));
+  info.set("CreationDate", str(dates.creationDate));
+  info.set("ModDate", str(dates.modDate));
   return info;
 }
 
@@ -69,18 +78,30 @@ std::vector<std::uint8_t> exportPdf(const model::Value& doc, const typeset::Docu
                                {"Count", renderer.pageRefs().size()}});
   renderer.finishFonts();
   const model::Value& meta = doc["meta"];
-  const PdfRef info = writer.add(informationDict(meta, options.deterministic));
+  const InformationDates dates = informationDates(meta, options.deterministic);
+  PdfDict infoDict = informationDict(meta, dates);
   PdfDict catalogDict{{"Type", name("Catalog")}, {"Pages", pageTree}};
   if (!meta["lang"].asString().empty()) catalogDict.set("Lang", str(meta["lang"].asString()));
   if (!meta["title"].asString().empty())
     catalogDict.set("ViewerPreferences", PdfDict{{"DisplayDocTitle", true}});
+  if (options.pdfx) {
+    // A PDF/X file must have a title; an untitled publication takes its id.
+    const std::string& title = meta["title"].asString();
+    const DocumentFacts facts{title.empty() ? doc["id"].asString() : title,
+                              meta["author"].asString(), dates.creationDate, dates.modDate,
+                              doc["id"].asString()};
+    addPrintReadyParts(writer, *options.pdfx, facts, catalogDict, infoDict);
+  }
+  const PdfRef info = writer.add(std::move(infoDict));
   writer.set(catalog, std::move(catalogDict));
 
   if (options.onWarning) {
     for (const std::string& warning : renderer.warnings())
       options.onWarning(warning);
   }
-  return writer.finish({catalog, info});
+  PdfTrailer trailer{catalog, info};
+  if (options.pdfx) trailer.version = PDFX_FILE_VERSION;
+  return writer.finish(trailer);
 }
 
 }  // namespace brisle::exporter

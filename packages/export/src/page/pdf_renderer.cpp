@@ -74,12 +74,20 @@ void PdfRenderer::useRegistrationColorSpace(PdfResources& res) {
 PdfRef PdfRenderer::writePage(const PdfPageBoxes& boxes, const ContentStream& content,
                               const PdfResources& res, const PdfArray& annots) {
   const PdfRef contents = w_.addStream({}, content.toString());
+  PdfResources pageResources = res;
+  if (opts_.pdfx && opts_.pdfx->components == 4 && !opts_.pdfx->rgbProfile.empty()) {
+    if (!defaultRgb_)
+      defaultRgb_ = w_.add(PdfArray{
+          name("ICCBased"), w_.addStream(PdfDict{{"N", 3}, {"Alternate", name("DeviceRGB")}},
+                                         std::span<const std::uint8_t>(opts_.pdfx->rgbProfile))});
+    pageResources.colorSpace("DefaultRGB", *defaultRgb_);
+  }
   PdfDict pageDict{{"Type", name("Page")},
                    {"Parent", pageTree_},
                    {"MediaBox", rectArray(boxes.media)},
                    {"TrimBox", rectArray(boxes.trim)},
                    {"BleedBox", rectArray(boxes.bleed)},
-                   {"Resources", res.toDict()},
+                   {"Resources", pageResources.toDict()},
                    {"Contents", contents}};
   if (!annots.empty()) pageDict.set("Annots", annots);
   const PdfRef ref = w_.add(std::move(pageDict));

@@ -7,4 +7,5 @@ list(APPEND PACKAGE_SOURCES
   src/page/node_drawing.cpp
   src/page/pdf_export_options.cpp
   src/page/pdf_renderer.cpp
-  src/page/pdf_resources.cpp)
+  src/page/pdf_resources.cpp
+  src/page/print_ready.cpp)

@@ -121,7 +121,9 @@ std::vector<std::uint8_t> PdfWriter::finish(const PdfTrailer& trailer) const {
   }
   out.reserve(estimate);
 
-  append(out, "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
+  append(out, "%PDF-");
+  append(out, trailer.version);
+  append(out, "\n%\xE2\xE3\xCF\xD3\n");
   std::vector<std::size_t> offsets;
   offsets.reserve(objects_.size());
   std::string text;

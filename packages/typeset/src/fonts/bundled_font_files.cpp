@@ -8,11 +8,14 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "brisle/typeset/installed_data.h"
+
 namespace brisle::typeset {
 
 std::string bundledFontsDir() {
   const char* overridden = std::getenv("BRISLE_FONTS_DIR");
   if (overridden && *overridden) return overridden;
+  if (auto installed = installedDataDirectory("fonts")) return installed->string();
   return BRISLE_BUILT_FONTS_DIR;  // set by the build for this file
 }
 

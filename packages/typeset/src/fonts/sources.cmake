@@ -11,6 +11,7 @@ list(APPEND PACKAGE_SOURCES
   src/fonts/font_subsetter.cpp
   src/fonts/font_substitutions.cpp
   src/fonts/glyph_outlines.cpp
+  src/fonts/installed_data.cpp
   src/fonts/name_table.cpp
   src/fonts/scripts.cpp
   src/fonts/sfnt_reader.cpp)

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "brisle/typeset/hyphenation/hyphenation_loader.h"
+#include "brisle/typeset/installed_data.h"
 
 namespace brisle::typeset {
 
@@ -40,6 +41,7 @@ std::filesystem::path defaultHyphenationDirectory() {
   if (const char* fromEnvironment = std::getenv("BRISLE_HYPHENATION_DIR")) {
     if (*fromEnvironment != '\0') return fromEnvironment;
   }
+  if (auto installed = installedDataDirectory("hyphenation")) return *installed;
 #ifdef BRISLE_HYPHENATION_BUILD_DIR
   return BRISLE_HYPHENATION_BUILD_DIR;
 #else

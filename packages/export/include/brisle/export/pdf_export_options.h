@@ -27,6 +27,20 @@ struct PdfMarks {
   bool registration = false;
 };
 
+// The printing condition a print-ready (PDF/X-4) file is made for: the
+// output profile of the press or proofing device and its name in the ICC
+// registry of characterized printing conditions.
+struct PdfOutputIntent {
+  std::vector<std::uint8_t> profile;  // ICC bytes
+  int components = 4;                 // 4 for a CMYK press, 3 for an RGB device
+  std::string identifier;             // "FOGRA39", "sRGB IEC61966-2.1"
+  std::string condition;              // e.g. "Coated FOGRA39 (ISO 12647-2:2004)"
+  std::string registry = "http://www.color.org";
+  // With a CMYK intent, DeviceRGB content is declared to be in this RGB
+  // profile (sRGB), so the press converts it; CMYK stays device CMYK.
+  std::vector<std::uint8_t> rgbProfile;
+};
+
 struct PdfExportOptions {
   // Page indices in export order; a repeated index repeats the page and
   // indices out of range are dropped. Absent: every page.
@@ -45,6 +59,9 @@ struct PdfExportOptions {
   // The modification date comes from the publication, so that exporting an
   // unchanged publication twice gives the same bytes.
   bool deterministic = false;
+  // PDF/X-4: the output intent, XMP metadata naming the standard, trapping
+  // declared, a 1.6 file header. Absent: a plain PDF.
+  std::optional<PdfOutputIntent> pdfx;
   // Called once per warning after the file is assembled.
   std::function<void(const std::string&)> onWarning;
 

@@ -174,7 +174,8 @@ class PdfRenderer {
   std::map<int, std::string> imageNames_;
   std::map<std::string, int, std::less<>> counter_;
   std::optional<PdfRef> registration_;
-  std::optional<LinkTarget> linkTarget_;       // drawing a single page
+  std::optional<PdfRef> defaultRgb_;      // the sRGB profile of a PDF/X file with a CMYK intent
+  std::optional<LinkTarget> linkTarget_;  // drawing a single page
   std::vector<LinkRequest>* links_ = nullptr;  // drawing a page form
   std::map<std::pair<std::size_t, double>, PageForm> forms_;
   PdfArray kids_;

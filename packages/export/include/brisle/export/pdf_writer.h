@@ -32,6 +32,8 @@ struct StreamOptions {
 struct PdfTrailer {
   PdfRef root;
   std::optional<PdfRef> info;
+  // The version in the file header; PDF/X-4 files declare 1.6.
+  std::string_view version = "1.7";
 };
 
 class PdfWriter {

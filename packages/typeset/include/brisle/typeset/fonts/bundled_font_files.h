@@ -13,6 +13,7 @@
 namespace brisle::typeset {
 
 // The environment variable BRISLE_FONTS_DIR when set and not empty, else the
+// installed fonts beside the executable (installed_data.h), else the
 // directory this build copied the fonts into.
 std::string bundledFontsDir();
 

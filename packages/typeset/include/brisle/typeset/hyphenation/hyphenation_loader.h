@@ -41,7 +41,8 @@ class DirectoryHyphenationLoader : public HyphenationLoader {
 // WebAssembly build has none until the browser side installs one.
 void setHyphenationLoader(std::shared_ptr<HyphenationLoader> loader);
 
-// The environment's BRISLE_HYPHENATION_DIR when set, else the data directory
+// The environment's BRISLE_HYPHENATION_DIR when set, else the installed
+// patterns beside the executable (installed_data.h), else the data directory
 // of the build tree this library was built in.
 std::filesystem::path defaultHyphenationDirectory();
 
