@@ -8,6 +8,7 @@
 #include <string>
 
 #include "brisle/editor/document_files.h"
+#include "brisle/editor/interface_texts.h"
 #include "brisle/model/item_ops.h"
 #include "brisle/model/items.h"
 #include "brisle/model/styles.h"
@@ -92,13 +93,14 @@ SubstituteFit fitSubstitutedText(const Value& doc, const typeset::HbFontRegistry
   return fit;
 }
 
-import::ReportEntry substituteFitEntry(std::size_t shrunk){return import::ReportEntry{
-    import::ReportSeverity::Approx,
-    "text.fit.substituted",
-    "Text drawn with a substitute font of other widths did not fit its text box and was shrunk "
-    "to fit.",
-    {},
-    shrunk};
-}  // namespace brisle::editor
+// Qualified in full: clang-format takes a line that begins with "import" for
+// a module import.
+brisle::import::ReportEntry substituteFitEntry(std::size_t shrunk) {
+  return import::ReportEntry{import::ReportSeverity::Approx,
+                             "text.fit.substituted",
+                             t("report.textFitSubstituted"),
+                             {},
+                             shrunk};
+}
 
 }  // namespace brisle::editor

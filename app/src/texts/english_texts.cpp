@@ -470,6 +470,9 @@ constexpr InterfaceText ENGLISH_TEXTS[] = {
     {"report.fontSubstituted",
      "{requested} isn't installed; {family} is used instead, so lines and pages may break "
      "differently."},
+    {"report.textFitSubstituted",
+     "Text drawn with a substitute font of other widths did not fit its text box and was shrunk "
+     "to fit."},
     {"report.inlineOverset",
      "A picture that sits in overset text was put at the bottom of the last text box of its "
      "story."},

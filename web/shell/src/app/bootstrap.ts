@@ -172,7 +172,7 @@ async function loadLaterFonts(
     }
     addFontFaces(win, fonts, fetched);
   }
-  if (failed.length > 0) core.notify(`Some fonts failed to load: ${failed.join(", ")}`, "warning", 0);
+  if (failed.length > 0) core.notify(t("toast.fontsMissing", { list: failed.join(", ") }), "warning", 0);
   return families;
 }
 
