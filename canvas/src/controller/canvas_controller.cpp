@@ -95,8 +95,29 @@ void CanvasController::measure(double width, double height, double devicePixelRa
   applyViewport(viewport_);
 }
 
+void CanvasController::followSelection() {
+  if (gesture_ || editor_.session().isPreviewing() || editor_.view()["editingMasterId"].isString())
+    return;
+  const Value& doc = editor_.doc();
+  const Value& ids = editor_.selection()["itemIds"];
+  if (ids.empty() || (doc.sameNode(followedDoc_) && ids.sameNode(followedIds_))) return;
+  followedDoc_ = doc;
+  followedIds_ = ids;
+  std::ptrdiff_t page = -1;
+  for (const Value& id : ids.elements()) {
+    std::ptrdiff_t at = model::pageIndexOfItem(doc, id.asStringView());
+    if (at < 0 || (page >= 0 && at != page)) return;
+    page = at;
+  }
+  if (page >= 0 && page != static_cast<std::ptrdiff_t>(editor_.view()["activePage"].asNumber(0)))
+    editor_.setView(Value::object({{"activePage", static_cast<double>(page)}}));
+}
+
 void CanvasController::sync() {
   if (!initialised_) return;
+  // All selected items on another page (moved across the spine, chosen in
+  // a panel): that page becomes the active one, the selection kept.
+  followSelection();
   const Value& view = editor_.view();
   std::string key = viewKeyOf(editor_.doc(), view);
   long active = static_cast<long>(view["activePage"].asNumber(0));

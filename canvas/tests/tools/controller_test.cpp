@@ -259,6 +259,11 @@ TEST_F(CanvasTest, AnItemWhoseCentreCrossesTheSpineMovesToTheFacingPage) {
   EXPECT_TRUE(editor->doc()["pages"][1]["items"].empty());
   ASSERT_EQ(editor->doc()["pages"][2]["items"].size(), 1u);
   EXPECT_NEAR(boxOf("a").x, 600 - 612, 1e-9);
+  // The view follows the selection to its page, which keeps it selected.
+  canvas->sync();
+  EXPECT_EQ(editor->view()["activePage"].asNumber(), 2);
+  EXPECT_EQ(selected(), std::vector<std::string>{"a"});
+  EXPECT_FALSE(canvas->handles().empty());
   editor->undo();
   EXPECT_EQ(editor->doc()["pages"][1]["items"].size(), 1u);
 }

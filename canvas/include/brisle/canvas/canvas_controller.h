@@ -210,6 +210,7 @@ class CanvasController {
  private:
   void applyViewport(Viewport viewport);
   void updatePlacements(bool recentre);
+  void followSelection();
   void pointerDown(const CanvasEvent& event);
   void pointerMove(const CanvasEvent& event);
   void keyDown(const CanvasEvent& event);
@@ -240,6 +241,9 @@ class CanvasController {
   std::vector<Placement> placements_;
   std::string masterSide_ = "right";
   std::string viewKey_;
+  // What followSelection last looked at.
+  model::Value followedDoc_;
+  model::Value followedIds_;
   double lastViewZoom_ = 1;
 
   std::unique_ptr<Gesture> gesture_;
