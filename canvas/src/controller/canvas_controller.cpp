@@ -364,7 +364,7 @@ CanvasController::PageLayerKey CanvasController::pageLayerKey() const {
   key.placements = placements_;
   if (gesture_) {
     if (const ItemOverrides* overrides = gesture_->itemOverrides()) key.overrides = *overrides;
-    key.duplicate = gesture_->showsDuplicate();
+    if (const ItemOverrides* copies = gesture_->duplicateOverrides()) key.duplicates = *copies;
   }
   key.contentGeneration = contentGeneration_;
   return key;
@@ -396,7 +396,7 @@ bool CanvasController::pageLayerDirty() const {
   return now.doc != last.doc || now.contentGeneration != last.contentGeneration ||
          !sameViewport(now.viewport, last.viewport) || now.dpr != last.dpr ||
          !samePlacements(now.placements, last.placements) || now.overrides != last.overrides ||
-         now.duplicate != last.duplicate;
+         now.duplicates != last.duplicates;
 }
 
 void CanvasController::markPageLayerPainted(PageLayerKey key) {

@@ -195,7 +195,7 @@ class CanvasController {
     double dpr = 1;
     std::vector<Placement> placements;
     std::map<std::string, model::Matrix, std::less<>> overrides;
-    bool duplicate = false;
+    std::map<std::string, model::Matrix, std::less<>> duplicates;
     std::uint64_t contentGeneration = 0;
   };
   PageLayerKey pageLayerKey() const;
