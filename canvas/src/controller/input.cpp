@@ -298,7 +298,9 @@ void CanvasController::updateHover(const CanvasEvent& event) {
   bool onRuler =
       viewport_.inset > 0 && (event.screen.x < viewport_.inset || event.screen.y < viewport_.inset);
   std::string toolId = editor_.tool();
-  if (!spaceDown_ && !onRuler) {
+  if (toolId == "hand" || toolId == "zoom") {
+    cursor = toolId == "hand" ? "grab" : "zoom-in";
+  } else if (!spaceDown_ && !onRuler) {
     std::vector<Handle> shown = handles();
     std::optional<HandleId> handle =
         toolId == "select" ? hitHandle(shown, event.screen) : std::nullopt;

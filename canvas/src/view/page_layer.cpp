@@ -91,6 +91,9 @@ void paintPageLayer(render::DrawingSurface& surface, CanvasController& canvas,
     options.itemOverrides = overrides;
     options.allPartnerItems = overrides != nullptr;
     render::renderPage(surface, options);
+    // What hangs off the page stays visible, muted, so it can be grabbed.
+    options.allPartnerItems = false;
+    render::renderOverhangGhost(surface, options);
     surface.restore();
   }
 

@@ -354,6 +354,32 @@ TEST_F(CanvasTest, HoverAndPointerMovesLeaveThePageLayerAlone) {
   EXPECT_TRUE(canvas->pageLayerDirty());
 }
 
+TEST_F(CanvasTest, TheZoomToolStepsThroughPresetsAndTheHandToolPans) {
+  open({});
+  editor->setTool("zoom");
+  move({100, 100});
+  EXPECT_EQ(canvas->cursor(), "zoom-in");
+  Point under = canvas->toScreen({100, 100});
+  press({100, 100});
+  release({100, 100});
+  EXPECT_EQ(canvas->viewport().zoom, 1.25);
+  EXPECT_NEAR(canvas->toScreen({100, 100}).x, under.x, 1e-9);
+  time += 1000;
+  press({100, 100}, ALT);
+  release({100, 100}, ALT);
+  EXPECT_EQ(canvas->viewport().zoom, 1);
+  editor->setTool("hand");
+  double scrollX = canvas->viewport().scrollX;
+  CanvasEvent down = at(EventKind::PointerDown, {100, 100});
+  send(down);
+  CanvasEvent drag = down;
+  drag.kind = EventKind::PointerMove;
+  drag.screen.x -= 40;
+  send(drag);
+  EXPECT_NEAR(canvas->viewport().scrollX, scrollX + 40, 1e-9);
+  EXPECT_EQ(canvas->cursor(), "grabbing");
+}
+
 TEST_F(CanvasTest, CtrlWheelZoomsAboutThePointer) {
   open({});
   CanvasEvent wheel;
