@@ -5,6 +5,7 @@
 
 import type { EditorCore, EditorState } from "../core/core_api.js";
 import type { SettingsApi, TemplatesApi } from "../core/interface_api.js";
+import type { CanvasBindings } from "../core/canvas_core.js";
 import type { Platform } from "../platform/platform.js";
 import type { SettingsStore } from "../settings/settings_store.js";
 import type { PagePainter, PageThumbnails } from "../render/page_painter.js";
@@ -46,6 +47,8 @@ export interface PageDrawing {
   core: EditorCore;
   painter: PagePainter;
   thumbnails: PageThumbnails;
+  // The interactive canvas, when the core module has it.
+  canvas?: CanvasBindings | null;
 }
 
 // What the busy indicator and the dialogs act on.

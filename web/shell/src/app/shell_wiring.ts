@@ -4,6 +4,7 @@
 // suppression of the web view's own handling of dropped files.
 
 import type { CommandState, EditorCore, EditorState } from "../core/core_api.js";
+import type { CanvasBindings } from "../core/canvas_core.js";
 import { menuModel, MenuSync, toMenuSpec } from "../platform/menu_description.js";
 import type { Platform } from "../platform/platform.js";
 import type { AppRecord, ShellStore } from "./app_record.js";
@@ -101,7 +102,17 @@ export function registerShellCommands(
 
 // Where on the active page a drop landed, in points; nothing when it missed
 // the page.
-function dropPoint(doc: Document, event: DragEvent, zoom: number): { x: number; y: number } | undefined {
+function dropPoint(
+  doc: Document,
+  event: DragEvent,
+  zoom: number,
+  canvas: CanvasBindings | null | undefined,
+): { x: number; y: number } | undefined {
+  const host = doc.querySelector("[data-brisle-canvas]");
+  if (host && canvas) {
+    const box = host.getBoundingClientRect();
+    return canvas.pagePoint(event.clientX - box.left, event.clientY - box.top) ?? undefined;
+  }
   const page = doc.querySelector(".page-canvas.active");
   if (!page || !(zoom > 0)) return undefined;
   const box = page.getBoundingClientRect();
@@ -189,7 +200,7 @@ export function wireShell(
       if (!drop.dataTransfer?.types.includes("Files")) return;
       drop.preventDefault();
       const files = Array.from(drop.dataTransfer.files);
-      const point = dropPoint(doc, drop, editorState(core).view.zoom);
+      const point = dropPoint(doc, drop, editorState(core).view.zoom, record.render?.canvas);
       void Promise.all(
         files.map(async (file) => ({
           file: { name: file.name, path: null, bytes: new Uint8Array(await file.arrayBuffer()) },

@@ -11,6 +11,8 @@ import { NewPublicationDialog } from "../dialogs/new_publication.js";
 import { PreferencesDialog } from "../dialogs/preferences.js";
 import { t } from "../texts/texts.js";
 import type { PagePainter, PageThumbnails } from "../render/page_painter.js";
+import { CanvasView } from "../canvas/canvas_view.js";
+import { ToolButtons } from "../canvas/tool_buttons.js";
 
 export interface ShellProps {
   store: ShellStore;
@@ -409,11 +411,16 @@ export function Shell({ store, execute }: ShellProps) {
     <div class="editor" data-testid="editor" data-version={state.version}>
       <Toolbar state={state} execute={execute}>
         {view.drawing ? <PageNavigation state={state} core={view.drawing.core} /> : null}
+        {view.drawing?.canvas ? <ToolButtons state={state} core={view.drawing.core} bindings={view.drawing.canvas} /> : null}
       </Toolbar>
       {view.drawing ? (
         <div class="body">
           <PagesPanel state={state} core={view.drawing.core} thumbnails={view.drawing.thumbnails} />
-          <PageView state={state} core={view.drawing.core} painter={view.drawing.painter} />
+          {view.drawing.canvas ? (
+            <CanvasView state={state} bindings={view.drawing.canvas} />
+          ) : (
+            <PageView state={state} core={view.drawing.core} painter={view.drawing.painter} />
+          )}
         </div>
       ) : (
         <PlainSheet state={state} />
