@@ -143,13 +143,14 @@ std::optional<ClipboardPayload> readClipboardJson(std::string_view json) {
           payload.assetData[member.key] =
               import::base64ToBytes(member.value[BYTES_KEY].asStringView());
   }
-  if (!payload.hasParagraphs() && !payload.hasItems() && payload.plainText.empty())
-    return std::nullopt;
   try {
     repairContent(payload);
   } catch (const std::exception&) {
     return std::nullopt;
   }
+  // Repair may leave nothing of the items.
+  if (!payload.hasParagraphs() && !payload.hasItems() && payload.plainText.empty())
+    return std::nullopt;
   return payload;
 }
 

@@ -206,6 +206,18 @@ bool pastePayload(Editor& editor, const ClipboardPayload& payload, double offset
   if (!editor.selection()["text"].isObject()) return false;
   if (payload.hasParagraphs())
     return replaceSelectedText(editor, [&](Value& story, TextPosition caret) {
+      // Into an empty paragraph the first pasted one comes with its style,
+      // so a pasted heading stays a heading.
+      const Value& target = story["paragraphs"][caret.para];
+      if (model::paragraphLength(target) == 0) {
+        const Value& first = payload.paragraphs[0];
+        story = story.with(
+            "paragraphs",
+            story["paragraphs"].withElement(
+                caret.para,
+                target.with("styleId", first["styleId"])
+                    .with("props", first["props"].isObject() ? first["props"] : Value::object())));
+      }
       return model::insertParagraphs(story, caret, payload.paragraphs);
     });
   return pastePlainString(editor, payload.plainText);

@@ -205,6 +205,14 @@ TEST_F(Clipboard, HtmlFromABrowserBecomesFormattedParagraphsWhileEditing) {
   EXPECT_TRUE(boldFound);
   EXPECT_EQ(model::paragraphText(paragraphs[3]), "OneSecond line");
   EXPECT_EQ(paragraphs[3]["styleId"].asString(), "ps_bullet");
+  // The paragraph at the caret had text, so it kept its own style.
+  EXPECT_TRUE(paragraphs[1]["styleId"].isNull());
+
+  // Into an empty paragraph, a heading stays a heading.
+  selectText({3, 14}, {3, 14});
+  ASSERT_TRUE(pastePlainString(editor, "\n"));
+  ASSERT_TRUE(session.pasteOffer(editor, {std::nullopt, "Title", "<h1>Title</h1>"}));
+  EXPECT_EQ(editor.doc()["stories"][storyId]["paragraphs"][4]["styleId"].asString(), "ps_h1");
 }
 
 TEST(ClipboardJson, AnythingButAPayloadReadsAsNoPayload) {

@@ -4,6 +4,7 @@
 // which exists before the core does).
 
 import type { EditorCore, EditorState } from "../core/core_api.js";
+import type { MenuBarSource } from "../menus/menu_bar.js";
 import type { Platform } from "../platform/platform.js";
 import type { PagePainter, PageThumbnails } from "../render/page_painter.js";
 
@@ -59,6 +60,8 @@ export interface ShellView {
   confirm: ConfirmRequest | null;
   drawing: PageDrawing | null;
   actions: ShellActions | null;
+  // The in-window menu bar, when the platform has no native menu.
+  menuBar: MenuBarSource | null;
 }
 
 type Listener = (view: ShellView) => void;
@@ -70,6 +73,7 @@ export class ShellStore {
     confirm: null,
     drawing: null,
     actions: null,
+    menuBar: null,
   };
   private readonly listeners = new Set<Listener>();
 

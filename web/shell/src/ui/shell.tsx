@@ -7,6 +7,7 @@ import { useEffect, useRef, useState } from "preact/hooks";
 import type { EditorCore, EditorState, ImportReportRecord, ReportEntryRecord, Toast } from "../core/core_api.js";
 import type { ConfirmRequest, ShellActions, ShellStore, ShellView } from "../app/app_record.js";
 import type { PagePainter, PageThumbnails } from "../render/page_painter.js";
+import { MenuBar } from "../menus/menu_bar.js";
 
 export interface ShellProps {
   store: ShellStore;
@@ -355,6 +356,7 @@ export function Shell({ store, execute }: ShellProps) {
   const state = view.editor;
   return (
     <div class="editor" data-testid="editor" data-version={state.version}>
+      {view.menuBar ? <MenuBar source={view.menuBar} version={state.version} /> : null}
       <Toolbar state={state} execute={execute}>
         {view.drawing ? <PageNavigation state={state} core={view.drawing.core} /> : null}
       </Toolbar>
