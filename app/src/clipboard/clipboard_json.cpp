@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "brisle/editor/clipboard.h"
+#include "brisle/export/export_svg.h"
 #include "brisle/import/images/base64.h"
 #include "brisle/model/container.h"
 #include "brisle/model/defaults.h"
@@ -64,31 +65,8 @@ void repairContent(ClipboardPayload& payload) {
   payload.assets = repaired["assets"];
 }
 
-std::string escapeHtml(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 std::string runHtml(const Value& run) {
-  std::string text = escapeHtml(run["text"].asStringView());
+  std::string text = exporter::escapeSvgText(run["text"].asStringView());
   const Value& props = run["props"];
   if (props["fontWeight"].asNumber(400) >= 600) text = "<b>" + text + "</b>";
   if (props["fontStyle"].asStringView() == "italic") text = "<i>" + text + "</i>";
@@ -170,7 +148,7 @@ std::string clipboardHtml(const ClipboardPayload& payload) {
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    html += "<p>" + escapeHtml(std::string_view(text).substr(start, end - start)) + "</p>";
+    html += "<p>" + exporter::escapeSvgText(std::string_view(text).substr(start, end - start)) + "</p>";
     start = end + 1;
   }
   return html;

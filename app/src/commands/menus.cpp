@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <functional>
 #include <map>
 
 #include "brisle/editor/commands.h"
@@ -309,59 +311,55 @@ class MenuBuilder {
   std::set<std::string> placed_;
 };
 
-Value nativeNode(const MenuNode& node) {
+// A menu tree as a value: separators and submenus the same way in both
+// forms, commands through `leaf`.
+Value treeValue(const MenuNode& node, const char* kindKey,
+                const std::function<Value(const MenuNode&)>& leaf) {
   switch (node.kind) {
     case MenuNode::Kind::Separator:
-      return Value::object({{"type", "separator"}});
+      return Value::object({{kindKey, "separator"}});
     case MenuNode::Kind::Submenu: {
       std::vector<Value> items;
       for (const MenuNode& inner : node.items)
-        items.push_back(nativeNode(inner));
+        items.push_back(treeValue(inner, kindKey, leaf));
       return Value::object(
-          {{"type", "submenu"}, {"label", node.label}, {"items", Value::array(std::move(items))}});
+          {{kindKey, "submenu"}, {"label", node.label}, {"items", Value::array(std::move(items))}});
     }
     case MenuNode::Kind::Command:
       break;
   }
+  return leaf(node);
+}
+
+Value nativeCommand(const MenuNode& node) {
   static const std::map<std::string, std::string, std::less<>> PREDEFINED = {
       {"edit.cut", "cut"}, {"edit.copy", "copy"}, {"edit.paste", "paste"}};
   if (auto found = PREDEFINED.find(node.id); found != PREDEFINED.end())
     return Value::object({{"type", "predefined"}, {"which", found->second}});
-  Value accelerator = node.accelerator ? Value(*node.accelerator) : Value();
-  if (node.checked)
-    return Value::object({{"type", "check"},
-                          {"id", node.id},
-                          {"label", node.label},
-                          {"accelerator", accelerator},
-                          {"enabled", node.enabled},
-                          {"checked", *node.checked}});
-  return Value::object({{"type", "item"},
-                        {"id", node.id},
-                        {"label", node.label},
-                        {"accelerator", accelerator},
-                        {"enabled", node.enabled}});
+  Value record =
+      Value::object({{"type", node.checked ? "check" : "item"},
+                     {"id", node.id},
+                     {"label", node.label},
+                     {"accelerator", node.accelerator ? Value(*node.accelerator) : Value()},
+                     {"enabled", node.enabled}});
+  return node.checked ? record.with("checked", *node.checked) : record;
 }
 
-Value modelNode(const MenuNode& node) {
-  switch (node.kind) {
-    case MenuNode::Kind::Separator:
-      return Value::object({{"kind", "separator"}});
-    case MenuNode::Kind::Submenu: {
-      std::vector<Value> items;
-      for (const MenuNode& inner : node.items)
-        items.push_back(modelNode(inner));
-      return Value::object(
-          {{"kind", "submenu"}, {"label", node.label}, {"items", Value::array(std::move(items))}});
-    }
-    case MenuNode::Kind::Command:
-      break;
-  }
+Value modelCommand(const MenuNode& node) {
   return Value::object({{"kind", "command"},
                         {"id", node.id},
                         {"label", node.label},
                         {"shortcut", node.shortcut},
                         {"enabled", node.enabled},
                         {"checked", node.checked ? Value(*node.checked) : Value()}});
+}
+
+Value menusValue(const std::vector<TopMenu>& menus, const char* kindKey,
+                 const std::function<Value(const MenuNode&)>& leaf) {
+  std::vector<Value> list;
+  for (const TopMenu& menu : menus)
+    list.push_back(treeValue(submenuNode(menu.label, menu.items), kindKey, leaf));
+  return Value::array(std::move(list));
 }
 
 }  // namespace
@@ -373,17 +371,11 @@ std::vector<TopMenu> buildMenus(const Editor& editor, bool isMac,
 }
 
 Value nativeMenu(const std::vector<TopMenu>& menus) {
-  std::vector<Value> list;
-  for (const TopMenu& menu : menus)
-    list.push_back(nativeNode(submenuNode(menu.label, menu.items)));
-  return Value::array(std::move(list));
+  return menusValue(menus, "type", nativeCommand);
 }
 
 Value menuModelValue(const std::vector<TopMenu>& menus) {
-  std::vector<Value> list;
-  for (const TopMenu& menu : menus)
-    list.push_back(modelNode(submenuNode(menu.label, menu.items)));
-  return Value::array(std::move(list));
+  return menusValue(menus, "kind", modelCommand);
 }
 
 }  // namespace brisle::editor

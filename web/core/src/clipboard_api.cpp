@@ -7,6 +7,7 @@
 #include <emscripten/val.h>
 
 #include "brisle/editor/clipboard.h"
+#include "brisle/editor/document_files.h"
 #include "brisle/editor/editor.h"
 #include "brisle/model/json.h"
 #include "core_context.h"
@@ -60,9 +61,15 @@ bool clipboardPasteText(val text) {
   return session().pasteRemembered(*e);
 }
 
+// The open dialog's filter of Picture from File… and Change Picture….
+std::string pictureFilters() {
+  return model::toJson(editor::pictureFilters());
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(brisle_clipboard) {
+  emscripten::function("pictureFilters", &pictureFilters);
   emscripten::function("clipboardCopy", &clipboardCopy);
   emscripten::function("clipboardPaste", &clipboardPaste);
   emscripten::function("clipboardPasteText", &clipboardPasteText);

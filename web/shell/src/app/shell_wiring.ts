@@ -9,7 +9,7 @@ import type { CommandsModule, DispatchContext } from "../core/commands_core.js";
 import { dispatchKey, menuModel, nativeMenu, runMenuItem } from "../core/commands_core.js";
 import type { EditorCore, EditorState } from "../core/core_api.js";
 import { MenuSync } from "../platform/menu_description.js";
-import type { Platform } from "../platform/platform.js";
+import type { FileFilter, Platform } from "../platform/platform.js";
 import type { AppRecord, ShellStore } from "./app_record.js";
 import type { FileFlows } from "./file_flows.js";
 
@@ -48,6 +48,7 @@ function baseName(name: string): string {
 
 // The platform work the catalogue's commands hand to the shell, by action.
 function shellActions(
+  commands: CommandsModule,
   core: EditorCore,
   flows: FileFlows,
   platform: Platform,
@@ -60,6 +61,16 @@ function shellActions(
     if ("error" in file) throw new Error(file.error);
     return file;
   };
+  // Picture from File… and Change Picture…: each chosen picture is placed.
+  const placePictures = async () => {
+    if (core.refusedWhileBusy()) return;
+    try {
+      const files = await platform.openFiles({ filters: JSON.parse(commands.pictureFilters()) as FileFilter[] });
+      for (const file of files) flows.placeFile(file);
+    } catch (error) {
+      core.notify(messageOf(error), "error", 0);
+    }
+  };
   return {
     "file.open": () => flows.openWithDialog(),
     "file.save": () => flows.saveDocument(false),
@@ -68,6 +79,8 @@ function shellActions(
       if (await confirmDiscard(core, store)) core.newDocument("{}");
     },
     "insert.file": () => flows.placeWithDialog(),
+    "insert.picture": placePictures,
+    "picture.change": placePictures,
     "file.print": async () => {
       const state = editorState(core);
       try {
@@ -115,7 +128,7 @@ export function installShellCommands(
     commands,
     placeFile: (name, bytes, mimeType) => flows.placeFile({ name, path: null, bytes }, undefined, mimeType),
   });
-  const actions = shellActions(core, flows, platform, store, clipboard, win);
+  const actions = shellActions(commands, core, flows, platform, store, clipboard, win);
   commands.installCommands((action, argumentJson) => {
     const run = actions[action];
     if (!run) return;

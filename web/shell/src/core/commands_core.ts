@@ -63,6 +63,7 @@ export interface CommandsModule {
   clipboardCopy(cut: boolean): CopiedClipboard | null;
   clipboardPaste(offer: ClipboardOffer): boolean;
   clipboardPasteText(text: string | undefined): boolean;
+  pictureFilters(): string;
 }
 
 export function dispatchKey(module: CommandsModule, key: KeyRecord, context: DispatchContext, nowMs: number) {
