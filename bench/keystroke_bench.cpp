@@ -4,9 +4,6 @@
 // its scene rebuilt, which is what the canvas paints next. The counters
 // give the median and the worst of the measured keystrokes in
 // milliseconds, and what the layout pass recomposed.
-//
-// Beside it, the memory the undo history keeps for 10,000 keystrokes typed
-// into one paragraph (one coalesced step, as fast typing makes it).
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +16,6 @@
 #include "brisle/editor/text_editing.h"
 #include "brisle/render/paint_caches.h"
 #include "brisle/typeset/layout/typeset_engine.h"
-#include "live_heap.h"
 #include "two_hundred_pages.h"
 
 namespace {
@@ -92,26 +88,5 @@ BENCHMARK(BM_KeystrokeToWholeLayout)
     ->Iterations(500)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-
-void BM_UndoHistoryOfTenThousandKeystrokes(benchmark::State& state) {
-  constexpr int KEYSTROKES = 10000;
-  double historyBytes = 0;
-  std::size_t steps = 0;
-  for (auto _ : state) {
-    editor::Editor editor(editor::Services{}, publication());
-    editor::beginTextEdit(editor, "text_" + std::to_string(PAGE), model::TextPosition{800, 5});
-    for (int i = 0; i < KEYSTROKES; ++i)
-      editor::typeText(editor, "x");
-    // What remains once the history is gone is the publication itself.
-    const long long withHistory = liveBytes.load();
-    steps = editor.history().undoStack().size();
-    editor.history().clear();
-    historyBytes = static_cast<double>(withHistory - liveBytes.load());
-  }
-  state.counters["historyMiB"] = historyBytes / (1024.0 * 1024.0);
-  state.counters["bytesPerKeystroke"] = historyBytes / KEYSTROKES;
-  state.counters["undoSteps"] = static_cast<double>(steps);
-}
-BENCHMARK(BM_UndoHistoryOfTenThousandKeystrokes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
