@@ -29,8 +29,9 @@ class Rotating final : public Gesture {
         start_(canvas.toPage(press.screen)),
         single_(ids_.size() == 1) {
     centre_ = model::applyToPoint(box.toPage, {box.width / 2, box.height / 2});
-    if (single_) {
-      const Value& item = canvas.selectedItems().front();
+    std::vector<Value> selected = canvas.selectedItems();
+    if (single_ && !selected.empty()) {
+      const Value& item = selected.front();
       rotation_ = item["type"].asStringView() == "group" ? item["angle"].asNumber(0)
                                                          : item["rotation"].asNumber(0);
     }
