@@ -1,4 +1,5 @@
 list(APPEND PACKAGE_SOURCES
+  src/text/frame_ports.cpp
   src/text/text_canvas.cpp
   src/text/text_containers.cpp
   src/text/text_drag.cpp

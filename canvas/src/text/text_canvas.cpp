@@ -9,6 +9,7 @@
 #include "brisle/editor/text_editing.h"
 #include "brisle/model/items.h"
 #include "brisle/model/story_ops.h"
+#include "text/frame_ports.h"
 #include "text/text_gestures.h"
 
 namespace brisle::canvas {
@@ -323,6 +324,9 @@ TextCanvas& installTextEditing(CanvasController& canvas) {
     editor::beginCellEdit(c.editor(), cell.tableId, cell.row, cell.col);
     text->restartBlink(c.lastEvent().timeMs);
     c.invalidate();
+  };
+  hooks.pointerDownOnPorts = [text](CanvasController& c, const CanvasEvent& event) {
+    return pressOnPorts(c, event, text->linkCallbacks());
   };
   canvas.setTextEditingHooks(std::move(hooks));
   addTextOverlay(canvas, text);

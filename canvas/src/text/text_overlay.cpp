@@ -10,6 +10,7 @@
 #include "brisle/editor/text_editing.h"
 #include "brisle/model/items.h"
 #include "brisle/render/overlays.h"
+#include "text/frame_ports.h"
 #include "text/text_gestures.h"
 
 namespace brisle::canvas {
@@ -97,6 +98,7 @@ void addTextOverlay(CanvasController& canvas, std::shared_ptr<TextCanvas> text) 
                           [text](const CanvasController& c, render::OverlayList& out) {
                             TextOverlay::draw(c, *text, out);
                           });
+  canvas.addOverlayDrawer(OverlayLayer::Selection, drawFramePorts);
 }
 
 }  // namespace brisle::canvas

@@ -253,5 +253,47 @@ TEST_F(TextCanvasTest, TabWalksTheCellsOfATable) {
   EXPECT_EQ(textOf(*editor, "story_c00"), "x");
 }
 
+TEST_F(TextCanvasTest, TheOverflowPortLinksAnotherFrameAndTheTextContinues) {
+  std::string story;
+  for (int i = 0; i < 20; ++i)
+    story += (i ? "\n" : "") + std::string("line ") + std::to_string(i);
+  Value doc = editor::testing::publication(Fixture{story, {{"text_a", 36, 36, 200, 60}}});
+  Value other = editor::testing::publication(Fixture{"", {{"text_b", 300, 36, 200, 700}}});
+  const Value frame = other["pages"][0]["items"][0].with("storyId", "story_b");
+  doc =
+      model::setIn(doc, {"pages", std::size_t{0}, "items"}, doc["pages"][0]["items"].pushed(frame));
+  doc = doc.with("stories", doc["stories"].with(
+                                "story_b", editor::testing::storyFromText("story_b", "")
+                                               .with("frameIds", Value::array({Value("text_b")}))));
+  openDocument(doc);
+  std::vector<std::string> refused;
+  text->setLinkCallbacks({[&](const std::string& message) { refused.push_back(message); }, {}});
+  editor->select(Value::object({{"itemIds", Value::array({Value("text_a")})}}));
+  // The overflow marker straddles the frame's bottom-right corner.
+  const Point corner = canvas->toScreen({236, 96});
+  CanvasEvent press;
+  press.kind = EventKind::PointerDown;
+  press.buttons = 1;
+  press.screen = {corner.x - 3, corner.y};
+  send(press);
+  EXPECT_EQ(editor->pendingLink()["fromFrameId"].asString(), "text_a");
+  // The source itself leaves link mode; then the same again onto text_b.
+  click({100, 60});
+  EXPECT_TRUE(editor->pendingLink().isNull());
+  editor->select(Value::object({{"itemIds", Value::array({Value("text_a")})}}));
+  time += 1000;
+  send(press);
+  click({400, 100});
+  EXPECT_TRUE(editor->pendingLink().isNull());
+  EXPECT_TRUE(refused.empty());
+  EXPECT_EQ(editor->doc()["stories"]["story_a"]["frameIds"],
+            Value::array({Value("text_a"), Value("text_b")}));
+  EXPECT_EQ(editor->history().undoLabel().value_or(""), "Link text boxes");
+  const typeset::FrameLayout* second = typeset::getFrameLayout(editor->layout(), "text_b");
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(second->lines.empty());
+  EXPECT_FALSE(editor->layout().stories.at("story_a").overflow);
+}
+
 }  // namespace
 }  // namespace brisle::canvas

@@ -20,6 +20,7 @@
 // abandoned without inserting anything.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,13 @@
 namespace brisle::canvas {
 
 class CanvasController;
+
+// What linking asks of the surroundings: a refusal's message shown as a
+// warning, and the user's yes or no before a frame with text joins.
+struct LinkCallbacks {
+  std::function<void(const std::string& message)> onLinkRefused;
+  std::function<bool(const std::string& sourceId, const std::string& targetId)> onConfirmLink;
+};
 
 inline constexpr double CARET_BLINK_MS = 530;
 // The caret stays this far inside the view when it is scrolled into it.
@@ -113,6 +121,10 @@ class TextCanvas {
   void beginEditAt(const std::string& frameId, std::optional<model::Point> pagePoint);
 
   void setPlatform(KeyPlatform platform) { platform_ = platform; }
+  // How refused links are reported and links to a frame with text
+  // confirmed; without them a refusal is silent and such a link is not made.
+  void setLinkCallbacks(LinkCallbacks callbacks) { links_ = std::move(callbacks); }
+  const LinkCallbacks& linkCallbacks() const { return links_; }
   // The turn of the event loop ended: text just committed by a composition
   // no longer counts as its echo.
   void endOfTurn() { justComposed_.reset(); }
@@ -155,6 +167,7 @@ class TextCanvas {
 
   CanvasController& canvas_;
   KeyPlatform platform_ = KeyPlatform::Other;
+  LinkCallbacks links_;
   std::optional<Composition> composition_;
   std::optional<std::string> justComposed_;
   double blinkStart_ = 0;
