@@ -6,6 +6,8 @@
 
 #include "brisle/editor/clipboard.h"
 #include "brisle/editor/editor.h"
+#include "brisle/editor/item_selection.h"
+#include "brisle/editor/text_editing.h"
 #include "brisle/import/html.h"
 #include "brisle/model/copy_ops.h"
 #include "brisle/model/factories.h"
@@ -183,16 +185,10 @@ std::optional<ClipboardPayload> copySelection(const Editor& editor) {
 }
 
 bool deleteSelectedContent(Editor& editor) {
-  if (editor.selection()["text"].isObject())
-    return replaceSelectedText(editor, [](Value&, TextPosition caret) { return caret; });
-  std::vector<std::string> unlocked;
-  for (const Value& item : editor.selectedItems())
-    if (!item["locked"].isTrue()) unlocked.push_back(item["id"].asString());
-  if (unlocked.empty()) return false;
-  model::EditOptions options;
-  options.selectionAfter = emptySelection();
-  return editor.apply(
-      "Delete", [&](model::Draft& draft) { model::deleteItems(draft, unlocked); }, options);
+  if (isEditingText(editor)) return deleteForward(editor);
+  bool deleted = deleteSelection(editor);
+  editor.clearSelection();
+  return deleted;
 }
 
 std::optional<ClipboardPayload> cutSelection(Editor& editor) {

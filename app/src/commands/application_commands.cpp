@@ -110,8 +110,7 @@ void registerClipboardAndDialogCommands(const Context& context) {
                             "paragraph", Value(), text));
   context.add(dialogCommand(context, "format.tabsDialog", "Tabs…", {}, "format/paragraph", "tabs",
                             Value(), textFrameSelectedOrEditing));
-  context.add(
-      unavailable("format.clearFormatting", "Clear Formatting", {"Mod+Space"}, "format/text"));
+  context.add(clearFormattingCommand());
 }
 
 void registerApplicationPageCommands(const Context& context) {
@@ -143,6 +142,7 @@ void registerApplicationViewCommands(const Context& context) {
     bool width = widthOnly;
     context.add(
         command(id, label, {shortcut}, "view/zoom", {}, [host, width](Editor& e, const Value&) {
+          if (host && host->fit && host->fit(e, width)) return;
           e.setView(Value::object({{"zoom", fitZoomFor(e, host.get(), width)}}));
         }));
   }

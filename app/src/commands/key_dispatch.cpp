@@ -1,6 +1,7 @@
 #include "brisle/editor/application_state.h"
 #include "brisle/editor/commands.h"
 #include "brisle/editor/editor.h"
+#include "brisle/editor/text_editing.h"
 
 namespace brisle::editor {
 
@@ -46,10 +47,6 @@ bool isClipboardCommand(const std::string& id) {
 }
 
 }  // namespace
-
-bool isEditingText(const Editor& editor) {
-  return editor.selection()["text"].isObject();
-}
 
 bool commandEnabled(const CommandRecord& command, const Editor& editor) {
   if (!command.isEnabled) return true;

@@ -110,9 +110,36 @@ TEST(Catalogue, EnablementFollowsTheSelection) {
   EXPECT_FALSE(enabled("file.open"));
   fixture.host->actions.insert("file.open");
   EXPECT_TRUE(enabled("file.open"));
-  // Effects this build lacks stay disabled.
-  EXPECT_FALSE(enabled("format.bold"));
-  EXPECT_FALSE(enabled("page.add"));
+  EXPECT_TRUE(enabled("format.bold"));
+  EXPECT_TRUE(enabled("insert.lineBreak"));
+}
+
+TEST(Catalogue, TextFormatsApplyToTheStoriesOfSelectedFramesAndShareKeysWithTheView) {
+  CatalogueFixture fixture;
+  Editor& e = fixture.editor;
+  std::string storyId = model::getItem(e.doc(), fixture.frameId)["storyId"].asString();
+  auto firstRun = [&] { return e.doc()["stories"][storyId]["paragraphs"][0]["runs"][0]["props"]; };
+  const CommandRecord& bold = *e.extensions().command("format.bold");
+  fixture.selectItems({fixture.frameId});
+  EXPECT_EQ(commandChecked(bold, e), std::optional<bool>(false));
+  ASSERT_TRUE(e.execute("format.bold"));
+  EXPECT_EQ(firstRun()["fontWeight"].asNumber(), 700);
+  EXPECT_EQ(commandChecked(bold, e), std::optional<bool>(true));
+  ASSERT_TRUE(e.execute("format.bold"));
+  EXPECT_EQ(firstRun()["fontWeight"].asNumber(400), 400);
+
+  // Mod+= is Subscript with a text frame selected and Zoom In with a shape.
+  KeyEvent modEquals{"=", "Equal", true, false, false, false};
+  EXPECT_EQ(commandForKey(e, modEquals, false)->id, "format.subscript");
+  fixture.selectItems({fixture.shapeId});
+  EXPECT_EQ(commandForKey(e, modEquals, false)->id, "view.zoomIn");
+
+  fixture.selectItems({fixture.frameId});
+  ASSERT_TRUE(e.execute("format.growFont"));
+  EXPECT_EQ(firstRun()["fontSize"].asNumber(), 12);  // the default 11 steps to 12
+  ASSERT_TRUE(e.execute("format.align.center"));
+  EXPECT_EQ(commandChecked(*e.extensions().command("format.align.center"), e),
+            std::optional<bool>(true));
 }
 
 TEST(Catalogue, ItemCommandsChangeThePublicationInOneStep) {

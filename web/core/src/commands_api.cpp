@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "brisle/canvas/canvas_controller.h"
 #include "brisle/editor/application_state.h"
 #include "brisle/editor/commands.h"
 #include "brisle/editor/editor.h"
@@ -73,6 +74,14 @@ bool installCommands(val perform, bool isMac) {
   state.perform = std::move(perform);
   state.host->perform = [](const std::string& action, const Value& argument) {
     commandsState().perform(action, model::toJson(argument));
+  };
+  state.host->fit = [](editor::Editor& e, bool widthOnly) {
+    if (!canvas::getCanvasController(e)) return false;
+    if (widthOnly)
+      canvas::fitWidth(e);
+    else
+      canvas::fitPage(e);
+    return true;
   };
   editor::registerCatalogue(*context.editor, state.host, context.app);
   state.dispatcher =

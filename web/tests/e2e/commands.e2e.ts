@@ -14,7 +14,7 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { chromiumArgs, findChromium, loadPlaywright } from "./chromium.js";
+import { chromiumArgs, findChromium, loadPlaywright } from "./browser.js";
 import { serve } from "./static_server.js";
 
 const bundle = process.argv[2];

@@ -16,7 +16,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { chromiumArgs, findChromium, loadPlaywright, type Playwright } from "./chromium.js";
+import { chromiumArgs, findChromium, loadPlaywright, type Playwright } from "./browser.js";
 import { serve } from "./static_server.js";
 
 

@@ -4,6 +4,7 @@
 // which exists before the core does).
 
 import type { EditorCore, EditorState } from "../core/core_api.js";
+import type { CanvasBindings } from "../core/canvas_core.js";
 import type { MenuBarSource } from "../menus/menu_bar.js";
 import type { Platform } from "../platform/platform.js";
 import type { PagePainter, PageThumbnails } from "../render/page_painter.js";
@@ -42,6 +43,8 @@ export interface PageDrawing {
   core: EditorCore;
   painter: PagePainter;
   thumbnails: PageThumbnails;
+  // The interactive canvas, when the core module has it.
+  canvas?: CanvasBindings | null;
 }
 
 // What the busy indicator and the dialogs act on.

@@ -8,6 +8,7 @@
 
 import type { BundledFont, CoreFactory, EditorCore, EditorState, Notice } from "../core/core_api.js";
 import { textBridge } from "../core/text_bridge.js";
+import { canvasBindings } from "../core/canvas_core.js";
 import { createHostPlatform, type HostBridge } from "../platform/host_platform.js";
 import type { Platform, SystemFont } from "../platform/platform.js";
 import { createWebPlatform } from "../platform/web_platform.js";
@@ -294,7 +295,12 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
   await prepareLanguages();
 
   const painter = new PagePainter(core);
-  const drawing = { core, painter, thumbnails: new PageThumbnails(core, painter, win) };
+  const drawing = {
+    core,
+    painter,
+    thumbnails: new PageThumbnails(core, painter, win),
+    canvas: canvasBindings(module),
+  };
   const record: AppRecord = {
     editor,
     fonts: families ? { families } : null,

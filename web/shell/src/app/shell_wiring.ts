@@ -224,7 +224,7 @@ export function wireShell(
 
   // The fit zooms measure the workspace.
   const measure = () => {
-    const workspace = doc.querySelector('[data-testid="workspace"]');
+    const workspace = doc.querySelector("[data-brisle-canvas]") ?? doc.querySelector('[data-testid="workspace"]');
     if (workspace) commands.setViewport(workspace.clientWidth, workspace.clientHeight);
   };
   doc.defaultView?.addEventListener("resize", measure);

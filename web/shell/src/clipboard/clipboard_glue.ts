@@ -21,7 +21,7 @@ export function isEditableOutsideCanvas(element: Element | null): boolean {
   const html = element as HTMLElement;
   const editable =
     html.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(html.tagName);
-  return editable && html.closest(".workspace") === null;
+  return editable && html.closest("[data-brisle-canvas], .workspace") === null;
 }
 
 function write(data: DataTransfer, copied: CopiedClipboard) {

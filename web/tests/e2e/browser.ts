@@ -1,11 +1,15 @@
-// Debian's Chromium for the end-to-end tests: where it is and how it is
-// started (headless, no network services, no sandbox as root).
+// What every end-to-end script of the web editor needs: playwright-core
+// from the web folder, Debian's Chromium and its launch flags.
 
 import fs from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
 
 export type Playwright = typeof import("playwright-core");
+
+export function loadPlaywright(webDir: string): Playwright {
+  return createRequire(path.join(webDir, "package.json"))("playwright-core") as Playwright;
+}
 
 export function findChromium(): string {
   if (process.env.BRISLE_CHROMIUM) return process.env.BRISLE_CHROMIUM;
@@ -29,8 +33,4 @@ export function chromiumArgs(): string[] {
   ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   return args;
-}
-
-export function loadPlaywright(webDir: string): Playwright {
-  return createRequire(path.join(webDir, "package.json"))("playwright-core") as Playwright;
 }
