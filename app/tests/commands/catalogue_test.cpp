@@ -202,6 +202,35 @@ TEST(Catalogue, TogglesReportTheirState) {
   EXPECT_FALSE(commandChecked(*e.extensions().command("edit.undo"), e).has_value());
 }
 
+TEST(Catalogue, PageCommandsFollowTheActivePage) {
+  CatalogueFixture fixture;
+  Editor& e = fixture.editor;
+  auto enabled = [&](const char* id) { return commandEnabled(*e.extensions().command(id), e); };
+  auto checked = [&](const char* id) { return commandChecked(*e.extensions().command(id), e); };
+  EXPECT_FALSE(enabled("page.delete"));
+  EXPECT_FALSE(enabled("page.moveUp"));
+  EXPECT_FALSE(enabled("page.moveDown"));
+  ASSERT_TRUE(e.execute("page.add"));
+  ASSERT_EQ(e.doc()["pages"].size(), 2u);
+  EXPECT_TRUE(enabled("page.delete"));
+  std::string first = e.doc()["pages"][0]["id"].asString();
+  e.setActivePage(0);
+  ASSERT_TRUE(e.execute("page.moveDown"));
+  EXPECT_EQ(e.doc()["pages"][1]["id"].asString(), first);
+  EXPECT_EQ(e.view()["activePage"].asNumber(), 1);
+  EXPECT_FALSE(enabled("page.moveDown"));
+  EXPECT_EQ(checked("page.portrait"), std::optional<bool>(true));
+  ASSERT_TRUE(e.execute("page.landscape"));
+  EXPECT_EQ(checked("page.landscape"), std::optional<bool>(true));
+  ASSERT_TRUE(e.execute("page.suppressFolio"));
+  EXPECT_EQ(checked("page.suppressFolio"), std::optional<bool>(true));
+  ASSERT_TRUE(e.execute("view.masterPage"));
+  EXPECT_TRUE(e.view()["editingMasterId"].isString());
+  EXPECT_FALSE(enabled("page.suppressFolio"));
+  ASSERT_TRUE(e.execute("view.masterPage"));
+  EXPECT_TRUE(e.view()["editingMasterId"].isNull());
+}
+
 TEST(Catalogue, EscapeEndsTextEditingBeforeItClearsTheSelection) {
   CatalogueFixture fixture;
   Editor& e = fixture.editor;
