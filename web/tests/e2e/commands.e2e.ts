@@ -241,7 +241,7 @@ async function copyTwoItemsIntoAnotherPage(context: Context, page: Page) {
   await screenshot(second, "commands-pasted-into-second-page.png");
   // The picture is painted: the page has more than white and the frame's grey.
   const painted = await second.evaluate(() => {
-    const canvas = document.querySelector<HTMLCanvasElement>(".page-canvas.active");
+    const canvas = document.querySelector<HTMLCanvasElement>("[data-testid=page-layer]");
     const context2d = canvas?.getContext("2d");
     if (!canvas || !context2d) return 0;
     const data = context2d.getImageData(0, 0, canvas.width, canvas.height).data;
