@@ -190,14 +190,29 @@ async function keyboardShortcuts(page: Page) {
   const taken = page.evaluate(
     () =>
       new Promise<boolean>((resolve) =>
-        window.addEventListener("keydown", (event) => {
-          if (event.code === "Equal") setTimeout(() => resolve(event.defaultPrevented));
-        }),
+        // After the editor's own listener, which takes a command's key.
+        window.addEventListener(
+          "keydown",
+          (event) => {
+            if (event.code === "Equal") setTimeout(() => resolve(event.defaultPrevented));
+          },
+          true,
+        ),
       ),
   );
   await page.keyboard.press("Control+Shift+Equal");
   assert.equal(await taken, true, "Mod+Shift+= is consumed");
   assert.equal((await editorState(page)).view.zoom, zoom);
+
+  // With the canvas focused (a click beside the page), Select All and
+  // Escape reach the commands.
+  const host = (await page.$("[data-testid=canvas]"))!;
+  const box = (await host.boundingBox())!;
+  await page.mouse.click(box.x + 60, box.y + box.height - 30);
+  await page.keyboard.press("Control+A");
+  await page.waitForFunction(() => (window as unknown as { brisle: { editor: { state(): StateRecord } } }).brisle.editor.state().selection.itemIds.length === 2);
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => (window as unknown as { brisle: { editor: { state(): StateRecord } } }).brisle.editor.state().selection.itemIds.length === 0);
 }
 
 // A text box with pasted text and a placed picture, copied together.

@@ -186,7 +186,8 @@ function dispatchContext(doc: Document, state: EditorState, event?: KeyboardEven
     alreadyHandled: event?.defaultPrevented ?? false,
     composing: event ? event.isComposing || event.key === "Process" : false,
     editableFocus: isEditableOutsideCanvas(doc.activeElement),
-    modalOpen: doc.querySelector('[aria-modal="true"]') !== null,
+    // An open menu of the menu bar takes its keys like a dialog.
+    modalOpen: doc.querySelector('[aria-modal="true"], .menu.open') !== null,
     fileViewOpen: state.app.backstage,
   };
 }
@@ -221,8 +222,9 @@ export function wireShell(
   refreshTitle();
   menuSync?.changed();
 
-  // Every key press goes to the core, which says whether it was a command.
-  doc.defaultView?.addEventListener("keydown", (event) => {
+  // Every key press goes to the core first, which says whether it was a
+  // command; a command's key goes no further (the canvas gets the rest).
+  const onKey = (event: KeyboardEvent) => {
     const key = {
       key: event.key,
       code: event.code,
@@ -232,8 +234,12 @@ export function wireShell(
       shiftKey: event.shiftKey,
     };
     const result = dispatchKey(commands, key, dispatchContext(doc, editorState(core), event), now());
-    if (result.outcome === "consumed") event.preventDefault();
-  });
+    if (result.outcome === "consumed") {
+      event.preventDefault();
+      event.stopPropagation();
+    }
+  };
+  doc.defaultView?.addEventListener("keydown", onKey, true);
 
   // The fit zooms measure the workspace.
   const measure = () => {
