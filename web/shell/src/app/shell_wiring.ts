@@ -36,6 +36,7 @@ let pendingSave: ((saveAs: boolean) => Promise<boolean>) | null = null;
 // The dialogs this shell draws; catalogue commands opening others stay
 // disabled.
 const SHELL_DIALOGS = ["importReport"];
+const DIALOG_PREFIX = "dialog:";
 
 function messageOf(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
@@ -131,6 +132,12 @@ export function installShellCommands(
   });
   const actions = shellActions(commands, core, flows, platform, store, clipboard, win);
   commands.installCommands((action, argumentJson) => {
+    // "dialog:" + id opens a dialog this shell draws, from the state record.
+    if (action.startsWith(DIALOG_PREFIX)) {
+      const dialog = { id: action.slice(DIALOG_PREFIX.length), props: JSON.parse(argumentJson) as unknown };
+      core.updateAppState(JSON.stringify({ dialog, palette: false }));
+      return;
+    }
     const run = actions[action];
     if (!run) return;
     pendingRuns.push(Promise.resolve(run(JSON.parse(argumentJson))));
