@@ -19,12 +19,40 @@ constexpr std::array<double, 24> FONT_SIZE_LADDER = {
     6, 7, 8, 9, 10, 10.5, 11, 12, 14, 16, 18, 20, 22, 24, 28, 32, 36, 40, 48, 60, 72, 96, 120, 144};
 constexpr double MIXED_FONT_SIZE = 11;
 
+// The same node, or both the same scalar (a null pending format).
+bool sameValue(const Value& a, const Value& b) {
+  return a.sameNode(b) || (!a.identity() && !b.identity() && a == b);
+}
+
+// Building the menus asks every format command for its state, and the
+// selection's format costs a walk over every selected run (a whole story
+// with a text frame selected), so it is worked out once for each
+// publication version, selection and pending format. The memo holds those
+// values, so their nodes cannot be reused for other ones meanwhile.
+const Value& selectionFormat(const Editor& editor) {
+  struct Memo {
+    Value doc;
+    Value selection;
+    Value pending;
+    Value format;
+    bool valid = false;
+  };
+  static Memo memo;
+  if (!memo.valid || !sameValue(memo.doc, editor.doc()) ||
+      !sameValue(memo.selection, editor.selection()) ||
+      !sameValue(memo.pending, editor.pendingFormat())) {
+    memo = Memo{editor.doc(), editor.selection(), editor.pendingFormat(),
+                getSelectionFormat(editor), true};
+  }
+  return memo.format;
+}
+
 Value charValue(const Editor& editor, std::string_view key) {
-  return getSelectionFormat(editor)["char"][key];
+  return selectionFormat(editor)["char"][key];
 }
 
 Value paraValue(const Editor& editor, std::string_view key) {
-  return getSelectionFormat(editor)["para"][key];
+  return selectionFormat(editor)["para"][key];
 }
 
 // A character toggle: checked when the selection's `key` is `on`.
