@@ -129,6 +129,12 @@ export function installShellCommands(
   const clipboard = new ClipboardGlue({
     commands,
     placeFile: (name, bytes, mimeType) => flows.placeFile({ name, path: null, bytes }, undefined, mimeType),
+    canvasCentre: () => {
+      const host = win.document.querySelector("[data-brisle-canvas]");
+      const canvas = store.get().drawing?.canvas;
+      if (!host || !canvas) return null;
+      return canvas.pagePoint(host.clientWidth / 2, host.clientHeight / 2);
+    },
   });
   const actions = shellActions(commands, core, flows, platform, store, clipboard, win);
   commands.installCommands((action, argumentJson) => {
