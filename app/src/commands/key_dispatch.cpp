@@ -47,10 +47,6 @@ bool isClipboardCommand(const std::string& id) {
 
 }  // namespace
 
-bool isEditingText(const Editor& editor) {
-  return editor.selection()["text"].isObject();
-}
-
 bool commandEnabled(const CommandRecord& command, const Editor& editor) {
   if (!command.isEnabled) return true;
   try {

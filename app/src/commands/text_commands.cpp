@@ -1,19 +1,47 @@
 // The text formats and the special characters typed into the text being
-// edited. Their effects are text-editing operations (character and
-// paragraph formats of the selection or of whole stories, typing at the
-// caret) that this build does not have yet, so they are registered in
-// their places, with their shortcuts, and stay disabled.
+// edited. Bold, italic and underline toggle the character format of the
+// selection (of whole stories for selected frames and tables); the others'
+// effects are not part of this build yet, so they are registered in their
+// places, with their shortcuts, and stay disabled.
 
+#include "brisle/editor/text_formatting.h"
 #include "catalogue_support.h"
 
 namespace brisle::editor::catalogue {
 
+namespace {
+
+// A character format that is on when the whole selection has it.
+struct CharToggle {
+  const char* id;
+  const char* label;
+  const char* shortcut;
+  const char* property;
+  Value on;
+  Value off;
+};
+
+void addCharToggle(const Context& context, const CharToggle& t) {
+  const std::string property = t.property;
+  const Value on = t.on;
+  const Value off = t.off;
+  auto isOn = [property, on](const Editor& editor) {
+    return getSelectionFormat(editor)["char"][property] == on;
+  };
+  context.add(toggle(t.id, t.label, {t.shortcut}, "format/text", text, isOn,
+                     [property, on, off, isOn](Editor& editor, const Value&) {
+                       setCharProps(editor, Value::object({{property, isOn(editor) ? off : on}}));
+                     }));
+}
+
+}  // namespace
+
 void registerTextFormatCommands(const Context& context) {
+  addCharToggle(context, {"format.bold", "Bold", "Mod+B", "fontWeight", 700, 400});
+  addCharToggle(context, {"format.italic", "Italic", "Mod+I", "fontStyle", "italic", "normal"});
+  addCharToggle(context, {"format.underline", "Underline", "Mod+U", "underline", true, false});
   addUnavailable(context,
                  {
-                     {"format.bold", "Bold", {"Mod+B"}, "format/text"},
-                     {"format.italic", "Italic", {"Mod+I"}, "format/text"},
-                     {"format.underline", "Underline", {"Mod+U"}, "format/text"},
                      {"format.strikethrough", "Strikethrough", {}, "format/text"},
                      {"format.superscript", "Superscript", {"Mod+Shift+="}, "format/text"},
                      {"format.subscript", "Subscript", {"Mod+="}, "format/text"},

@@ -106,12 +106,13 @@ TEST(Catalogue, EnablementFollowsTheSelection) {
   fixture.editFrame();
   EXPECT_FALSE(enabled("edit.delete"));
   EXPECT_TRUE(enabled("frame.valign.middle"));
+  EXPECT_TRUE(enabled("format.bold"));
   // Nothing performs these in the fixture's shell.
   EXPECT_FALSE(enabled("file.open"));
   fixture.host->actions.insert("file.open");
   EXPECT_TRUE(enabled("file.open"));
   // Effects this build lacks stay disabled.
-  EXPECT_FALSE(enabled("format.bold"));
+  EXPECT_FALSE(enabled("format.strikethrough"));
   EXPECT_FALSE(enabled("page.add"));
 }
 

@@ -73,7 +73,7 @@ std::optional<std::string> acceleratorFor(std::string_view shortcut);
 
 // ---- Enablement
 
-// Text is being edited (a caret or range in a story).
+// Text is being edited (a caret or range in a story); text_editing.h.
 bool isEditingText(const Editor& editor);
 // isEnabled, with a predicate that throws counting as disabled.
 bool commandEnabled(const CommandRecord& command, const Editor& editor);

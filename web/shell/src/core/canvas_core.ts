@@ -3,6 +3,7 @@
 // back is what to show.
 
 import type { PageCommands } from "../render/command_replay.js";
+import { textBindings, type TextBindings } from "./text_core.js";
 
 // A DOM event as the controller reads it; positions are CSS pixels from the
 // canvas host's top-left corner.
@@ -74,6 +75,8 @@ interface CanvasModule {
 // and the view commands that reach the editor's canvas.
 export interface CanvasBindings {
   create(): CanvasViewCore;
+  // The hidden text input's bindings, when the module has them.
+  text: TextBindings | null;
   fit(mode: "page" | "width"): void;
   zoomTo(zoom: number): void;
 }
@@ -85,5 +88,10 @@ export function canvasBindings(module: unknown): CanvasBindings | null {
   const fit = m.canvasFit;
   const zoomTo = m.canvasZoomTo;
   if (!View || !fit || !zoomTo) return null;
-  return { create: () => new View(), fit: (mode) => fit(mode), zoomTo: (zoom) => zoomTo(zoom) };
+  return {
+    create: () => new View(),
+    text: textBindings(module),
+    fit: (mode) => fit(mode),
+    zoomTo: (zoom) => zoomTo(zoom),
+  };
 }
