@@ -21,7 +21,8 @@ export function isEditableOutsideCanvas(element: Element | null): boolean {
   const html = element as HTMLElement;
   const editable =
     html.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(html.tagName);
-  return editable && html.closest(".workspace") === null;
+  // The canvas's hidden text input is the canvas itself.
+  return editable && html.closest(".workspace, [data-brisle-canvas]") === null;
 }
 
 function write(data: DataTransfer, copied: CopiedClipboard) {
