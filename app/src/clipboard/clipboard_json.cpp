@@ -148,7 +148,8 @@ std::string clipboardHtml(const ClipboardPayload& payload) {
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    html += "<p>" + exporter::escapeSvgText(std::string_view(text).substr(start, end - start)) + "</p>";
+    html +=
+        "<p>" + exporter::escapeSvgText(std::string_view(text).substr(start, end - start)) + "</p>";
     start = end + 1;
   }
   return html;
