@@ -75,6 +75,10 @@ void TextCanvas::textInput(const CanvasEvent& event) {
   if (composition_) return;
   // The text an ending composition leaves in the input arrives once more.
   if (event.inputType == "insertFromComposition" || event.text == justComposed_) return;
+  // Enter is a key of its own; a line break arriving as input is the
+  // default action of the Enter that started editing, which moved the
+  // focus into the input while it was pressed.
+  if (event.inputType == "insertLineBreak" || event.inputType == "insertParagraph") return;
   editor::Editor& editor = canvas_.editor();
   if (!editor::isEditingText(editor) || event.text.empty()) return;
   editor::typeText(editor, normalisedLineEnds(event.text));
