@@ -52,8 +52,9 @@ void TextOverlay::draw(const CanvasController& canvas, const TextCanvas& text,
   std::optional<editor::TextSelection> selection = editor::textSelection(editor);
   if (!selection) return;
   const model::Value& doc = editor.doc();
-  const typeset::DocumentLayout& layout = editor.layout();
-  const std::vector<TextContainer> containers = text.containers();
+  const TextCanvas::ShownText shown = text.shownText();
+  const typeset::DocumentLayout& layout = shown.layout;
+  const std::vector<TextContainer>& containers = shown.containers;
   const model::OrderedPositions range = selection->range();
 
   typeset::SelectionRects selected;

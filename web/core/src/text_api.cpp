@@ -120,8 +120,15 @@ Value textState(editor::Editor& editor) {
   if (!selection) return Value::object({{"editing", false}});
   const canvas::CanvasController* controller = canvas::getCanvasController(editor);
   const canvas::TextCanvas* text = controller ? canvas::textCanvasOf(*controller) : nullptr;
-  auto story = editor.layout().stories.find(selection->storyId);
-  const bool overflow = story != editor.layout().stories.end() && story->second.overflow;
+  // The story's last frame tells, once the page on screen is laid out as
+  // far as it; the pages after it need not be for that.
+  const Value& frameIds = editor.doc()["stories"][selection->storyId]["frameIds"];
+  const std::size_t page = static_cast<std::size_t>(editor.view()["activePage"].asNumber());
+  const typeset::FrameLayout* last =
+      frameIds.empty() ? nullptr
+                       : typeset::getFrameLayout(*editor.pageLayout(page),
+                                                 frameIds[frameIds.size() - 1].asStringView());
+  const bool overflow = last && last->overflow;
   return Value::object({{"editing", true},
                         {"storyId", selection->storyId},
                         {"frameId", selection->frameId},
@@ -132,8 +139,8 @@ Value textState(editor::Editor& editor) {
 }
 
 const bool TEXT_SECTION = [] {
-  // The section reads the layout of the version (the canvas lays it out
-  // for the caret anyway), which takes the window's editor itself.
+  // The section reads the layout of the page on screen, which takes the
+  // window's editor itself.
   addStateSection("text", [](const editor::Editor&) { return textState(*coreContext().editor); });
   return true;
 }();
