@@ -210,7 +210,8 @@ std::optional<ScreenLine> TextCanvas::caretScreenLine() const {
   std::optional<model::Matrix> toScreen = screenMatrix(shown.containers[caret->container]);
   if (!toScreen) return std::nullopt;
   return ScreenLine{model::applyToPoint(*toScreen, {caret->x, caret->top}),
-                    model::applyToPoint(*toScreen, {caret->x, caret->top + caret->height})};
+                    model::applyToPoint(*toScreen, {caret->x, caret->top + caret->height}),
+                    caret->direction};
 }
 
 std::optional<InputPlacement> TextCanvas::inputPlacement() const {

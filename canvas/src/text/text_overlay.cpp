@@ -92,6 +92,9 @@ void TextOverlay::draw(const CanvasController& canvas, const TextCanvas& text,
   model::Point top = line->top, bottom = line->bottom;
   if (top.x == bottom.x) top.x = bottom.x = render::pixelCentre(top.x);
   out.line(top, bottom, {colors::CARET, width, {}});
+  // A right-to-left caret carries a tick to the left at its top.
+  if (line->direction == typeset::Direction::Rtl)
+    out.line(top, {top.x - 3, top.y}, {colors::CARET, width, {}});
 }
 
 void addTextOverlay(CanvasController& canvas, std::shared_ptr<TextCanvas> text) {

@@ -94,6 +94,7 @@ std::optional<TextHit> hitTestContainers(const std::vector<TextContainer>& conta
 struct ScreenLine {
   model::Point top;
   model::Point bottom;
+  typeset::Direction direction = typeset::Direction::Ltr;
 };
 
 // Where the shell puts the hidden text input, in whole CSS pixels.
