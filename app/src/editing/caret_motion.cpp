@@ -4,6 +4,7 @@
 
 #include "brisle/editor/editor.h"
 #include "brisle/editor/text_editing.h"
+#include "brisle/model/chain_ops.h"
 #include "brisle/model/items.h"
 #include "brisle/model/text_boundaries.h"
 #include "editing/editing_support.h"
@@ -131,10 +132,29 @@ void moveCaret(Editor& editor, CaretUnit unit, Extend extend) {
   followCaretFrame(editor);
 }
 
+namespace {
+
+// The caret is inside the text the edited frame shows in the layout of its
+// own page, and not at a boundary the next frame may start at: following
+// needs no layout of the pages after it.
+bool caretInEditedFrame(Editor& editor, const TextSelection& selection) {
+  const std::ptrdiff_t page = model::pageIndexOfItem(editor.doc(), selection.frameId);
+  if (page < 0) return false;
+  const typeset::FrameLayout* frame = typeset::getFrameLayout(
+      *editor.pageLayout(static_cast<std::size_t>(page)), selection.frameId);
+  if (!frame || frame->lines.empty()) return false;
+  if (model::comparePositions(selection.focus, frame->start) < 0) return false;
+  const int toEnd = model::comparePositions(selection.focus, frame->end);
+  return toEnd < 0 ||
+         (toEnd == 0 && !model::nextFrame(editor.doc(), selection.frameId).has_value());
+}
+
+}  // namespace
+
 void followCaretFrame(Editor& editor) {
   std::optional<TextSelection> selection = textSelection(editor);
   const Services& services = editor.services();
-  if (!selection || !services.caretInfo) {
+  if (!selection || !services.caretInfo || caretInEditedFrame(editor, *selection)) {
     editor.notify();
     return;
   }

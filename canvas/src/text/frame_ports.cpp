@@ -28,8 +28,11 @@ std::string focusFrame(const editor::Editor& editor) {
   return ids.size() == 1 ? ids[0].asString() : std::string();
 }
 
+// From the layout of the page on screen: a chain's last frame knows its
+// overflow once the pages up to it are laid out.
 bool overflows(editor::Editor& editor, std::string_view frameId) {
-  const typeset::FrameLayout* frame = typeset::getFrameLayout(editor.layout(), frameId);
+  const std::size_t page = static_cast<std::size_t>(editor.view()["activePage"].asNumber());
+  const typeset::FrameLayout* frame = typeset::getFrameLayout(*editor.pageLayout(page), frameId);
   return frame && frame->overflow;
 }
 

@@ -75,6 +75,10 @@ void TextCanvas::textInput(const CanvasEvent& event) {
   if (composition_) return;
   // The text an ending composition leaves in the input arrives once more.
   if (event.inputType == "insertFromComposition" || event.text == justComposed_) return;
+  // Enter is a key of its own; a line break arriving as input is the
+  // default action of the Enter that started editing, which moved the
+  // focus into the input while it was pressed.
+  if (event.inputType == "insertLineBreak" || event.inputType == "insertParagraph") return;
   editor::Editor& editor = canvas_.editor();
   if (!editor::isEditingText(editor) || event.text.empty()) return;
   editor::typeText(editor, normalisedLineEnds(event.text));
@@ -151,11 +155,26 @@ bool TextCanvas::tick(double nowMs) {
   return caretVisible() != before;
 }
 
-std::vector<TextContainer> TextCanvas::containers() const {
+TextCanvas::ShownText TextCanvas::shownText() const {
+  ShownText shown;
   editor::Editor& editor = canvas_.editor();
   std::optional<editor::TextSelection> selection = editor::textSelection(editor);
-  if (!selection) return {};
-  return storyContainers(editor.doc(), editor.layout(), selection->storyId, activePageId(editor));
+  if (!selection) return shown;
+  const bool editingMaster = editor.view()["editingMasterId"].isString();
+  const std::size_t page = static_cast<std::size_t>(editor.view()["activePage"].asNumber());
+  const typeset::DocumentLayout& layout =
+      editingMaster ? editor.layout() : *editor.pageLayout(page);
+  typeset::StoryLayout story{selection->storyId, {}, false};
+  for (TextContainer& container :
+       storyContainers(editor.doc(), layout, selection->storyId, activePageId(editor))) {
+    if (!screenMatrix(container)) continue;
+    auto placed = shown.layout.frames.emplace(container.frameKey, *container.frame).first;
+    container.frame = &placed->second;
+    story.frameIds.push_back(container.frameKey);
+    shown.containers.push_back(std::move(container));
+  }
+  shown.layout.stories.emplace(selection->storyId, std::move(story));
+  return shown;
 }
 
 std::optional<model::TextPosition> TextCanvas::caretPosition() const {
@@ -184,14 +203,15 @@ std::optional<ScreenLine> TextCanvas::caretScreenLine() const {
   std::optional<editor::TextSelection> selection = editor::textSelection(editor);
   std::optional<model::TextPosition> position = caretPosition();
   if (!selection || !position) return std::nullopt;
-  std::vector<TextContainer> shown = containers();
+  const ShownText shown = shownText();
   std::optional<CaretGeometry> caret =
-      caretGeometry(shown, editor.layout(), editor.doc(), selection->storyId, *position);
+      caretGeometry(shown.containers, shown.layout, editor.doc(), selection->storyId, *position);
   if (!caret) return std::nullopt;
-  std::optional<model::Matrix> toScreen = screenMatrix(shown[caret->container]);
+  std::optional<model::Matrix> toScreen = screenMatrix(shown.containers[caret->container]);
   if (!toScreen) return std::nullopt;
   return ScreenLine{model::applyToPoint(*toScreen, {caret->x, caret->top}),
-                    model::applyToPoint(*toScreen, {caret->x, caret->top + caret->height})};
+                    model::applyToPoint(*toScreen, {caret->x, caret->top + caret->height}),
+                    caret->direction};
 }
 
 std::optional<InputPlacement> TextCanvas::inputPlacement() const {
@@ -225,7 +245,8 @@ void TextCanvas::beginEditAt(const std::string& frameId, std::optional<model::Po
   editor::Editor& editor = canvas_.editor();
   if (!editor::beginTextEdit(editor, frameId)) return;
   if (pagePoint) {
-    std::vector<TextContainer> all = containers();
+    const ShownText shown = shownText();
+    const std::vector<TextContainer>& all = shown.containers;
     std::vector<TextContainer> own;
     for (const TextContainer& container : all)
       if (container.itemId == frameId) own.push_back(container);
@@ -271,8 +292,8 @@ bool TextCanvas::pointerDown(const CanvasEvent& event) {
       return false;
     }
   }
-  std::vector<TextContainer> shown = containers();
-  std::optional<TextHit> at = hitTestContainers(shown, editor.doc(), page);
+  const ShownText shown = shownText();
+  std::optional<TextHit> at = hitTestContainers(shown.containers, editor.doc(), page);
   if (!at) return true;
   const int clicks = canvas_.clickCount();
   TextGranularity granularity = TextGranularity::Character;

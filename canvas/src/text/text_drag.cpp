@@ -24,7 +24,7 @@ class TextDrag : public Gesture {
     const Placement* placement = canvas.activePlacement();
     if (!placement) return;
     editor::Editor& editor = canvas.editor();
-    std::optional<TextHit> hit = hitTestContainers(text_.containers(), editor.doc(),
+    std::optional<TextHit> hit = hitTestContainers(text_.shownText().containers, editor.doc(),
                                                    canvas.toPage(*placement, event.screen));
     if (!hit) return;
     const model::OrderedPositions first = start_.range();

@@ -52,8 +52,9 @@ void TextOverlay::draw(const CanvasController& canvas, const TextCanvas& text,
   std::optional<editor::TextSelection> selection = editor::textSelection(editor);
   if (!selection) return;
   const model::Value& doc = editor.doc();
-  const typeset::DocumentLayout& layout = editor.layout();
-  const std::vector<TextContainer> containers = text.containers();
+  const TextCanvas::ShownText shown = text.shownText();
+  const typeset::DocumentLayout& layout = shown.layout;
+  const std::vector<TextContainer>& containers = shown.containers;
   const model::OrderedPositions range = selection->range();
 
   typeset::SelectionRects selected;
@@ -91,6 +92,9 @@ void TextOverlay::draw(const CanvasController& canvas, const TextCanvas& text,
   model::Point top = line->top, bottom = line->bottom;
   if (top.x == bottom.x) top.x = bottom.x = render::pixelCentre(top.x);
   out.line(top, bottom, {colors::CARET, width, {}});
+  // A right-to-left caret carries a tick to the left at its top.
+  if (line->direction == typeset::Direction::Rtl)
+    out.line(top, {top.x - 3, top.y}, {colors::CARET, width, {}});
 }
 
 void addTextOverlay(CanvasController& canvas, std::shared_ptr<TextCanvas> text) {

@@ -91,6 +91,8 @@ TEST_F(TextCanvasTest, TypingEnterAndDeletingGoThroughTheHiddenInput) {
   input("second\r\nthird");
   key("Enter", SHIFT);
   input("x");
+  // The Enter that started editing may leave its line break in the input.
+  input("\n", "insertLineBreak");
   EXPECT_EQ(textOf(*editor), "Hello world\nsecond\nthird\u2028x");
   key("Backspace", CTRL);
   key("Backspace");

@@ -94,6 +94,7 @@ std::optional<TextHit> hitTestContainers(const std::vector<TextContainer>& conta
 struct ScreenLine {
   model::Point top;
   model::Point bottom;
+  typeset::Direction direction = typeset::Direction::Ltr;
 };
 
 // Where the shell puts the hidden text input, in whole CSS pixels.
@@ -137,8 +138,16 @@ class TextCanvas {
   void restartBlink(double nowMs) { blinkStart_ = now_ = nowMs; }
 
   bool isComposing() const { return composition_.has_value(); }
-  // The edited story's containers, caret and screen line for this layout.
-  std::vector<TextContainer> containers() const;
+
+  // What the placements on screen show of the edited story: its containers
+  // there, and a layout of just their frames for the geometry queries. It
+  // needs only the layout of the pages on screen, so typing on page 100
+  // never waits for the pages after it.
+  struct ShownText {
+    std::vector<TextContainer> containers;
+    typeset::DocumentLayout layout;
+  };
+  ShownText shownText() const;
   std::optional<ScreenLine> caretScreenLine() const;
   std::optional<InputPlacement> inputPlacement() const;
   // Scrolls the view so that the caret is inside it with a margin.
