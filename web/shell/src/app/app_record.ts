@@ -4,6 +4,7 @@
 // which exists before the core does).
 
 import type { EditorCore, EditorState } from "../core/core_api.js";
+import type { PagesApi } from "../core/pages_api.js";
 import type { Platform } from "../platform/platform.js";
 import type { PagePainter, PageThumbnails } from "../render/page_painter.js";
 
@@ -22,6 +23,8 @@ export interface AppRecord {
   render: PageDrawing | null;
   exporter: null;
   importer: null;
+  // The page, master, section and booklet commands of the core.
+  pages: PagesApi;
 }
 
 export interface BootProgress {
