@@ -4,7 +4,9 @@
 // which exists before the core does).
 
 import type { EditorCore, EditorState } from "../core/core_api.js";
+import type { CanvasBindings } from "../core/canvas_core.js";
 import type { PagesApi } from "../core/pages_api.js";
+import type { MenuBarSource } from "../menus/menu_bar.js";
 import type { Platform } from "../platform/platform.js";
 import type { PagePainter, PageThumbnails } from "../render/page_painter.js";
 
@@ -44,6 +46,8 @@ export interface PageDrawing {
   core: EditorCore;
   painter: PagePainter;
   thumbnails: PageThumbnails;
+  // The interactive canvas, when the core module has it.
+  canvas?: CanvasBindings | null;
 }
 
 // What the busy indicator and the dialogs act on.
@@ -62,6 +66,8 @@ export interface ShellView {
   confirm: ConfirmRequest | null;
   drawing: PageDrawing | null;
   actions: ShellActions | null;
+  // The in-window menu bar, when the platform has no native menu.
+  menuBar: MenuBarSource | null;
 }
 
 type Listener = (view: ShellView) => void;
@@ -73,6 +79,7 @@ export class ShellStore {
     confirm: null,
     drawing: null,
     actions: null,
+    menuBar: null,
   };
   private readonly listeners = new Set<Listener>();
 
