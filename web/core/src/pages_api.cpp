@@ -79,7 +79,8 @@ Value changed(bool value) {
 
 std::vector<std::size_t> indexList(const std::string& json) {
   std::vector<std::size_t> indexes;
-  for (const Value& index : model::parseJson(json).elements())
+  const Value list = model::parseJson(json);
+  for (const Value& index : list.elements())
     if (index.isNumber() && index.asNumber() >= 0) indexes.push_back(std::size_t(index.asNumber()));
   return indexes;
 }
