@@ -18,10 +18,10 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { chromiumArgs, findChromium, loadPlaywright, type Playwright } from "./browser.js";
+import { chromiumArgs, type EditorPage, findChromium, loadPlaywright, openEditorPage } from "./browser.js";
 import { serve } from "./static_server.js";
 
-type Page = Awaited<ReturnType<Awaited<ReturnType<Playwright["chromium"]["launch"]>>["newPage"]>>;
+type Page = EditorPage;
 
 const bundle = process.argv[2];
 const webDir = process.env.BRISLE_WEB_DIR;
@@ -147,16 +147,7 @@ const browser = await chromium.launch({ executablePath: findChromium(), headless
 const failures: string[] = [];
 try {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-  await context.addInitScript(() => {
-    (window as unknown as { __BRISLE_NO_FS_ACCESS__: boolean }).__BRISLE_NO_FS_ACCESS__ = true;
-  });
-  const page = await context.newPage();
-  page.on("console", (message) => {
-    if (message.type() === "error") failures.push(`console error: ${message.text()}`);
-  });
-  page.on("pageerror", (error) => failures.push(`page error: ${error.message}`));
-  await page.goto(server.url);
-  await page.waitForSelector("[data-testid=editor]", { timeout: 60_000 });
+  const page = await openEditorPage(context, server.url, failures);
   await openPublication(page);
 
   let view = await shown(page, 1);
