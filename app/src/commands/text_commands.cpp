@@ -127,7 +127,7 @@ void registerTextFormatCommands(const Context& context) {
     context.add(toggle(
         id, label, {shortcut}, "format/paragraph", text,
         [value](const Editor& e) {
-          std::string_view current = paraValue(e, "align").asStringView();
+          const std::string current = paraValue(e, "align").asString();
           return current == value || (value == "left" && current == "start");
         },
         [value](Editor& e, const Value&) {

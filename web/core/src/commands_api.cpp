@@ -112,8 +112,13 @@ std::string dispatchKey(const std::string& eventJson, const std::string& context
   editor::KeyEvent key{event["key"].asString(),   event["code"].asString(),
                        event["ctrlKey"].isTrue(), event["metaKey"].isTrue(),
                        event["altKey"].isTrue(),  event["shiftKey"].isTrue()};
-  editor::KeyDispatch result =
-      state.dispatcher->dispatchKey(key, dispatchContext(parse(contextJson)), nowMs);
+  editor::DispatchContext context = dispatchContext(parse(contextJson));
+  // A drag, resize or rotation on the canvas owns the keys (Escape cancels
+  // it) until it ends.
+  if (const canvas::CanvasController* controller =
+          canvas::getCanvasController(*coreContext().editor))
+    context.alreadyHandled = context.alreadyHandled || controller->gesture() != nullptr;
+  editor::KeyDispatch result = state.dispatcher->dispatchKey(key, context, nowMs);
   const char* outcome = result.outcome == editor::KeyOutcome::Consumed         ? "consumed"
                         : result.outcome == editor::KeyOutcome::LeftToPlatform ? "platform"
                                                                                : "ignored";

@@ -124,6 +124,8 @@ export function CanvasView({ state, bindings }: { state: EditorState; bindings: 
       observer.disconnect();
       unwire();
       current.destroy();
+      delete element.dataset.pagePaints;
+      delete element.dataset.viewport;
       painter.current = null;
       view.delete();
     };

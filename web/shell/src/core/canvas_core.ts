@@ -68,6 +68,7 @@ interface CanvasModule {
   CanvasView?: new () => CanvasViewCore;
   canvasFit?: (mode: string) => void;
   canvasZoomTo?: (zoom: number) => void;
+  canvasPagePoint?: (x: number, y: number) => { x: number; y: number } | null;
 }
 
 // What the shell needs of the canvas bindings: a view per canvas element,
@@ -76,6 +77,9 @@ export interface CanvasBindings {
   create(): CanvasViewCore;
   fit(mode: "page" | "width"): void;
   zoomTo(zoom: number): void;
+  // The active page's point under a position of the canvas host (CSS
+  // pixels), or null outside the page.
+  pagePoint(x: number, y: number): { x: number; y: number } | null;
 }
 
 // Null when the module was built without the canvas.
@@ -84,6 +88,12 @@ export function canvasBindings(module: unknown): CanvasBindings | null {
   const View = m.CanvasView;
   const fit = m.canvasFit;
   const zoomTo = m.canvasZoomTo;
-  if (!View || !fit || !zoomTo) return null;
-  return { create: () => new View(), fit: (mode) => fit(mode), zoomTo: (zoom) => zoomTo(zoom) };
+  const pagePoint = m.canvasPagePoint;
+  if (!View || !fit || !zoomTo || !pagePoint) return null;
+  return {
+    create: () => new View(),
+    fit: (mode) => fit(mode),
+    zoomTo: (zoom) => zoomTo(zoom),
+    pagePoint: (x, y) => pagePoint(x, y),
+  };
 }
