@@ -245,7 +245,8 @@ try {
   await screenshot(page, "5-booklet-spread");
 
   assert.deepEqual(failures, []);
-  console.log(`[e2e-pages] all checks passed; screenshots in ${pictures}`);
+  const kept = process.env.BRISLE_E2E_PICTURES ? `; screenshots in ${pictures}` : "";
+  console.log(`[e2e-pages] all checks passed${kept}`);
 } catch (error) {
   for (const failure of failures) console.error(`[e2e-pages] ${failure}`);
   throw error;
