@@ -34,3 +34,24 @@ export function chromiumArgs(): string[] {
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   return args;
 }
+
+type Browser = Awaited<ReturnType<Playwright["chromium"]["launch"]>>;
+type BrowserContext = Awaited<ReturnType<Browser["newContext"]>>;
+export type EditorPage = Awaited<ReturnType<BrowserContext["newPage"]>>;
+
+// A page of the context at the editor's address, ready to edit: the
+// browser's own file pickers are off (the hidden file input can be
+// driven), console errors and page errors are collected into `failures`.
+export async function openEditorPage(context: BrowserContext, url: string, failures: string[]): Promise<EditorPage> {
+  await context.addInitScript(() => {
+    (window as unknown as { __BRISLE_NO_FS_ACCESS__: boolean }).__BRISLE_NO_FS_ACCESS__ = true;
+  });
+  const page = await context.newPage();
+  page.on("console", (message) => {
+    if (message.type() === "error") failures.push(`console error: ${message.text()}`);
+  });
+  page.on("pageerror", (error) => failures.push(`page error: ${error.message}`));
+  await page.goto(url);
+  await page.waitForSelector("[data-testid=editor]", { timeout: 60_000 });
+  return page;
+}

@@ -84,9 +84,11 @@ bool deletePages(Draft& doc, std::span<const std::size_t> indexes) {
   std::vector<std::size_t> doomed = validIndexes(indexes, doc.size(keyPath("pages")));
   if (doomed.empty() || doomed.size() >= doc.size(keyPath("pages"))) return false;
   std::vector<std::string> itemIds;
-  for (std::size_t index : doomed)
-    for (const Value& item : doc.get(childPath(pagePath(index), std::string("items"))).elements())
+  for (std::size_t index : doomed) {
+    const Value items = doc.get(childPath(pagePath(index), std::string("items")));
+    for (const Value& item : items.elements())
       itemIds.push_back(item["id"].asString());
+  }
   deleteItems(doc, itemIds);
   for (auto index = doomed.rbegin(); index != doomed.rend(); ++index)
     doc.remove(pagePath(*index));

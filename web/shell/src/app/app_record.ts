@@ -5,6 +5,7 @@
 
 import type { EditorCore, EditorState } from "../core/core_api.js";
 import type { CanvasBindings } from "../core/canvas_core.js";
+import type { PagesApi } from "../core/pages_api.js";
 import type { MenuBarSource } from "../menus/menu_bar.js";
 import type { Platform } from "../platform/platform.js";
 import type { PagePainter, PageThumbnails } from "../render/page_painter.js";
@@ -24,6 +25,8 @@ export interface AppRecord {
   render: PageDrawing | null;
   exporter: null;
   importer: null;
+  // The page, master, section and booklet commands of the core.
+  pages: PagesApi;
 }
 
 export interface BootProgress {

@@ -7,6 +7,7 @@
 // stops start-up ("Failed to start: {message}").
 
 import type { BundledFont, CoreFactory, EditorCore, EditorState, Notice } from "../core/core_api.js";
+import { pagesApi, type PagesModule } from "../core/pages_api.js";
 import { textBridge } from "../core/text_bridge.js";
 import { canvasBindings } from "../core/canvas_core.js";
 import { createHostPlatform, type HostBridge } from "../platform/host_platform.js";
@@ -309,6 +310,7 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
     render: drawing,
     exporter: null,
     importer: null,
+    pages: pagesApi(module as unknown as PagesModule),
   };
   published = record;
 
