@@ -1,4 +1,5 @@
 #include "brisle/canvas/canvas_controller.h"
+#include "brisle/canvas/text_canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +66,7 @@ CanvasController::~CanvasController() {
 void CanvasController::registerStandardParts() {
   registerStandardTools(*this);
   registerStandardOverlays(*this);
+  installTextEditing(*this);
 }
 
 void CanvasController::registerTool(std::string id, std::unique_ptr<Tool> tool) {

@@ -185,6 +185,7 @@ void CanvasController::pointerDown(const CanvasEvent& event) {
   }
   if (event.button != 0) return;
   if (pressOnRulers(event)) return;
+  if (text_.pointerDownOnPorts && text_.pointerDownOnPorts(*this, event)) return;
   if (editor_.tool() == "zoom") {
     zoomTo(nextPresetZoom(viewport_.zoom, event.modifiers.alt), event.screen);
     return;

@@ -372,7 +372,11 @@ async function dropFiles(page: Page, files: { name: string; type: string; text: 
       const target = document.querySelector("[data-testid=canvas]")!;
       const box = target.getBoundingClientRect();
       const vp = JSON.parse(target.getAttribute("data-viewport")!) as { zoom: number; originX: number; originY: number };
-      const point = { clientX: box.left + vp.originX + at.x * vp.zoom, clientY: box.top + vp.originY + at.y * vp.zoom };
+      // Whole pixels: the browser truncates an event's fractional position.
+      const point = {
+        clientX: Math.round(box.left + vp.originX + at.x * vp.zoom),
+        clientY: Math.round(box.top + vp.originY + at.y * vp.zoom),
+      };
       target.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true, ...point }));
     },
     { files, at },

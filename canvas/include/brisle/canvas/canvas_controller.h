@@ -98,6 +98,9 @@ struct TextEditingHooks {
       beginTextEdit;
   // Start editing a table cell.
   std::function<void(CanvasController&, const CellHit& cell)> beginCellEdit;
+  // A press before the tools see it, editing or not (frame ports, picking a
+  // frame to link to); true when it was handled.
+  std::function<bool(CanvasController&, const CanvasEvent&)> pointerDownOnPorts;
 };
 
 class CanvasController {

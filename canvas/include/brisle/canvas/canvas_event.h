@@ -57,6 +57,8 @@ struct CanvasEvent {
   std::string code;
   bool repeat = false;
   std::string text;  // composition and text input
+  // The DOM input event's inputType ("insertText", "insertFromComposition" …).
+  std::string inputType;
   double timeMs = 0;
 };
 

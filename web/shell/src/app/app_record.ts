@@ -6,6 +6,8 @@
 import type { EditorCore, EditorState } from "../core/core_api.js";
 import type { SettingsApi, TemplatesApi } from "../core/interface_api.js";
 import type { CanvasBindings } from "../core/canvas_core.js";
+import type { PagesApi } from "../core/pages_api.js";
+import type { MenuBarSource } from "../menus/menu_bar.js";
 import type { Platform } from "../platform/platform.js";
 import type { SettingsStore } from "../settings/settings_store.js";
 import type { PagePainter, PageThumbnails } from "../render/page_painter.js";
@@ -28,6 +30,8 @@ export interface AppRecord {
   // Settles once the built-in faces left out of the start-up (the CJK
   // ones) are registered or failed; an export waits for it.
   laterFonts?: Promise<void>;
+  // The page, master, section and booklet commands of the core.
+  pages: PagesApi;
 }
 
 export interface BootProgress {
@@ -78,6 +82,8 @@ export interface ShellView {
   confirm: ConfirmRequest | null;
   drawing: PageDrawing | null;
   actions: ShellActions | null;
+  // The in-window menu bar, when the platform has no native menu.
+  menuBar: MenuBarSource | null;
 }
 
 type Listener = (view: ShellView) => void;
@@ -90,6 +96,7 @@ export class ShellStore {
     confirm: null,
     drawing: null,
     actions: null,
+    menuBar: null,
   };
   private readonly listeners = new Set<Listener>();
 

@@ -8,23 +8,23 @@
 
 import type { BundledFont, CoreFactory, EditorCore, EditorState, Notice } from "../core/core_api.js";
 import { fetchFontFile, laterFontsOf, type LaterFonts } from "../core/font_loading.js";
+import { pagesApi, type PagesModule } from "../core/pages_api.js";
 import { textBridge } from "../core/text_bridge.js";
 import { canvasBindings } from "../core/canvas_core.js";
 import { createHostPlatform, type HostBridge } from "../platform/host_platform.js";
 import type { Platform, SystemFont } from "../platform/platform.js";
-import { fileNameOf } from "../platform/platform.js";
 import { createWebPlatform } from "../platform/web_platform.js";
 import type { AppRecord, ShellEditor, ShellStore } from "./app_record.js";
 import { FileFlows } from "./file_flows.js";
 import { PagePainter, PageThumbnails } from "../render/page_painter.js";
-import { confirmDiscard, registerShellCommands, wireShell } from "./shell_wiring.js";
+import { confirmDiscard, installShellCommands, wireShell } from "./shell_wiring.js";
+import type { CommandsModule } from "../core/commands_core.js";
 import type { WorkerLike } from "../import/document_import.js";
 import { IMPORT_WORKER_NAME } from "../import/worker_protocol.js";
 import type { KeyValueStore } from "../platform/platform.js";
 import { memoryStore } from "../platform/web_platform.js";
 import { SettingsStore } from "../settings/settings_store.js";
 import { installTexts, t } from "../texts/texts.js";
-import { registerDialogCommands } from "../dialogs/dialog_commands.js";
 
 const stageEngine = () => t("app.loadingEngine");
 const stagePlugins = () => t("app.loadingPlugins");
@@ -365,6 +365,7 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
     render: drawing,
     exporter: null,
     importer: null,
+    pages: pagesApi(module as unknown as PagesModule),
   };
   published = record;
   // Exports wait for this, so they never show text in a stand-in face.
@@ -372,9 +373,10 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
     if (all && record.fonts) record.fonts.families = all;
   });
 
-  registerShellCommands(core, flows, platform, pendingRuns, store);
+  // The catalogue's command functions are module functions of the core.
+  const commands = module as unknown as CommandsModule;
+  const clipboard = installShellCommands(commands, core, flows, platform, pendingRuns, store, win);
   const locale = win.navigator.language || "en-GB";
-  registerDialogCommands(core, pendingRuns);
   // The import plug-in is part of the core module.
   integrations.import = core.importPluginLoaded() ? "ok" : "placeholder";
 
@@ -423,7 +425,7 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
   showNotices(core, win);
   (win as unknown as { brisle: AppRecord }).brisle = record;
 
-  wireShell(record, flows, store, fileNameOf);
+  wireShell(record, flows, store, commands, clipboard);
   env.onReady?.(record, flows);
   return record;
 }

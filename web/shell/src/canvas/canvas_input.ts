@@ -34,6 +34,8 @@ export function wireCanvasInput(host: HTMLElement, target: HTMLElement, send: Si
     send({ kind, ...at(event), button: event.button, buttons: event.buttons, ...modifiers(event), time: event.timeStamp });
   };
   const key = (kind: string) => (event: KeyboardEvent) => {
+    // The hidden text input forwards its own keys while text is edited.
+    if ((event.target as HTMLElement | null)?.tagName === "TEXTAREA") return;
     if (OWN_KEYS.has(event.key) && !event.ctrlKey && !event.metaKey) event.preventDefault();
     send({
       kind,

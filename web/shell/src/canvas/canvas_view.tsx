@@ -11,6 +11,7 @@ import type { CanvasBindings, CanvasStatus, CanvasViewCore, CanvasViewport } fro
 import { CommandReplayer } from "../render/command_replay.js";
 import { wireCanvasInput } from "./canvas_input.js";
 import { replayOverlay } from "./overlay_replay.js";
+import { TextInput } from "./text_input.js";
 
 class CanvasPainter {
   private readonly replayer = new CommandReplayer();
@@ -105,6 +106,7 @@ export function CanvasView({ state, bindings }: { state: EditorState; bindings: 
   const page = useRef<HTMLCanvasElement>(null);
   const overlay = useRef<HTMLCanvasElement>(null);
   const painter = useRef<CanvasPainter | null>(null);
+  const textInput = useRef<TextInput | null>(null);
 
   useEffect(() => {
     const element = host.current;
@@ -112,7 +114,12 @@ export function CanvasView({ state, bindings }: { state: EditorState; bindings: 
     const view = bindings.create();
     const current = new CanvasPainter(view, element, page.current, overlay.current);
     painter.current = current;
-    const unwire = wireCanvasInput(element, overlay.current, (record) => current.show(view.event(record)));
+    const text = bindings.text ? new TextInput(element, bindings.text, () => current.show({})) : null;
+    textInput.current = text;
+    const unwire = wireCanvasInput(element, overlay.current, (record) => {
+      current.show(view.event(record));
+      text?.sync();
+    });
     const observer = new ResizeObserver(() => current.measure());
     observer.observe(element);
     const resolution = element.ownerDocument.defaultView?.matchMedia(`(resolution: ${globalThis.devicePixelRatio || 1}dppx)`);
@@ -123,6 +130,8 @@ export function CanvasView({ state, bindings }: { state: EditorState; bindings: 
       resolution?.removeEventListener("change", remeasure);
       observer.disconnect();
       unwire();
+      text?.dispose();
+      textInput.current = null;
       current.destroy();
       delete element.dataset.pagePaints;
       delete element.dataset.viewport;
@@ -133,7 +142,10 @@ export function CanvasView({ state, bindings }: { state: EditorState; bindings: 
 
   // Any change the shell hears of (a new version, another page, a command)
   // is shown with the next frame.
-  useEffect(() => painter.current?.schedule(false), [state.version]);
+  useEffect(() => {
+    painter.current?.schedule(false);
+    textInput.current?.sync();
+  }, [state.version]);
 
   return (
     <div class="brisle-canvas" ref={host} tabIndex={0} data-brisle-canvas="" data-testid="canvas">

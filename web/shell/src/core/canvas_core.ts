@@ -3,6 +3,7 @@
 // back is what to show.
 
 import type { PageCommands } from "../render/command_replay.js";
+import { textBindings, type TextBindings } from "./text_core.js";
 
 // A DOM event as the controller reads it; positions are CSS pixels from the
 // canvas host's top-left corner.
@@ -75,6 +76,8 @@ interface CanvasModule {
 // and the view commands that reach the editor's canvas.
 export interface CanvasBindings {
   create(): CanvasViewCore;
+  // The hidden text input's bindings, when the module has them.
+  text: TextBindings | null;
   fit(mode: "page" | "width"): void;
   zoomTo(zoom: number): void;
   // The active page's point under a position of the canvas host (CSS
@@ -92,6 +95,7 @@ export function canvasBindings(module: unknown): CanvasBindings | null {
   if (!View || !fit || !zoomTo || !pagePoint) return null;
   return {
     create: () => new View(),
+    text: textBindings(module),
     fit: (mode) => fit(mode),
     zoomTo: (zoom) => zoomTo(zoom),
     pagePoint: (x, y) => pagePoint(x, y),

@@ -13,6 +13,7 @@ import { t } from "../texts/texts.js";
 import type { PagePainter, PageThumbnails } from "../render/page_painter.js";
 import { CanvasView } from "../canvas/canvas_view.js";
 import { ToolButtons } from "../canvas/tool_buttons.js";
+import { MenuBar } from "../menus/menu_bar.js";
 
 export interface ShellProps {
   store: ShellStore;
@@ -409,6 +410,7 @@ export function Shell({ store, execute }: ShellProps) {
   const state = view.editor;
   return (
     <div class="editor" data-testid="editor" data-version={state.version}>
+      {view.menuBar ? <MenuBar source={view.menuBar} version={state.version} /> : null}
       <Toolbar state={state} execute={execute}>
         {view.drawing ? <PageNavigation state={state} core={view.drawing.core} /> : null}
         {view.drawing?.canvas ? <ToolButtons state={state} core={view.drawing.core} bindings={view.drawing.canvas} /> : null}
