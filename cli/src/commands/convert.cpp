@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -239,6 +240,9 @@ int runConvert(CommandContext& context) {
     if (options.report == ReportFormat::Json && !warnings.empty())
       printReport(context, import::reportFromWarnings(fileName, warnings), options.report);
     context.err << error.what() << "\n";
+    return EXIT_FAILURE_STATUS;
+  } catch (const std::bad_alloc&) {
+    context.err << "\u201C" << fileName << "\u201D is too large to convert: not enough memory.\n";
     return EXIT_FAILURE_STATUS;
   } catch (const std::exception& error) {
     context.err << error.what() << "\n";
