@@ -21,6 +21,10 @@ TabAlign tabAlignOf(std::string_view align) {
   return TabAlign::Start;
 }
 
+bool byPosition(const TabStop& a, const TabStop& b) {
+  return a.position < b.position;
+}
+
 }  // namespace
 
 TabSettings tabSettings(const model::Value& tabStops, double defaultTabWidth,
@@ -30,6 +34,9 @@ TabSettings tabSettings(const model::Value& tabStops, double defaultTabWidth,
     settings.stops.push_back({stop["position"].asNumber(0),
                               tabAlignOf(stop["align"].asStringView()), stop["leader"].asString()});
   }
+  // Sorted once here, stably so that of two stops at one position the first
+  // written wins, rather than on every measurement of a tabbed line.
+  std::stable_sort(settings.stops.begin(), settings.stops.end(), byPosition);
   settings.defaultWidth = defaultTabWidth;
   settings.decimalSep = std::move(decimalSep);
   return settings;
@@ -38,9 +45,12 @@ TabSettings tabSettings(const model::Value& tabStops, double defaultTabWidth,
 TabLayout layoutTabs(const std::vector<double>& partWidths,
                      const std::vector<double>& decimalWidths, double pen0,
                      const TabSettings& tabs) {
-  std::vector<TabStop> stops = tabs.stops;
-  std::stable_sort(stops.begin(), stops.end(),
-                   [](const TabStop& a, const TabStop& b) { return a.position < b.position; });
+  std::vector<TabStop> sorted;
+  if (!std::is_sorted(tabs.stops.begin(), tabs.stops.end(), byPosition)) {
+    sorted = tabs.stops;
+    std::stable_sort(sorted.begin(), sorted.end(), byPosition);
+  }
+  const std::vector<TabStop>& stops = sorted.empty() ? tabs.stops : sorted;
   const double step = tabs.defaultWidth > 0 ? tabs.defaultWidth : FALLBACK_TAB_WIDTH;
 
   TabLayout layout;
@@ -48,8 +58,8 @@ TabLayout layoutTabs(const std::vector<double>& partWidths,
   layout.starts.push_back(pen0);
   for (std::size_t i = 1; i < partWidths.size(); ++i) {
     const double pen = layout.starts[i - 1] + partWidths[i - 1];
-    auto stop = std::find_if(stops.begin(), stops.end(), [&](const TabStop& candidate) {
-      return candidate.position > pen + STOP_MARGIN;
+    auto stop = std::partition_point(stops.begin(), stops.end(), [&](const TabStop& candidate) {
+      return candidate.position <= pen + STOP_MARGIN;
     });
     TabGap gap{pen, pen, ""};
     if (stop != stops.end()) {
