@@ -17,8 +17,8 @@ LineContent lineContent(const HbFontRegistry& registry, const PreparedParagraph&
   content.hyphenated = hyphenated;
   content.textStart = start == 0 && prepared.dropCap ? std::min(prepared.dropCap->end, end) : start;
 
-  const BidiInfo bidi{prepared.baseLevel, prepared.levels};
-  const LineLevels line = lineLevels(prepared.text, bidi, content.textStart, end);
+  const LineLevels line =
+      lineLevels(prepared.text, prepared.baseLevel, prepared.levels, content.textStart, end);
   auto levelAt = [&](std::size_t offset) { return line.levels[offset - content.textStart]; };
 
   // Segments tile the text in order: the line's pieces come from the run of
