@@ -4,10 +4,12 @@
 // CRC, so any other input is split at zero bytes into the document,
 // styles, numbering and relationship parts of a fresh, uncompressed
 // package, which exercises the body walk. The reader must never fail, and
-// its paragraphs must be records a story can hold.
+// its paragraphs must be records a story can hold. Packages with more than a
+// few megabytes of XML are skipped to keep every run short.
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -67,12 +69,43 @@ std::vector<std::uint8_t> storedPackage(std::string_view text) {
   return bytes;
 }
 
+// Archives that declare more XML than this are left out. A real package of
+// 15 MB of XML (Apache POI's bug 65649 sample) takes a minute under the
+// sanitizers, all of it in linear reading, so such inputs would only slow
+// the search; the reader's limits on large packages have tests of their own.
+constexpr zip_uint64_t MAX_FUZZED_XML_BYTES = 4 << 20;
+
+bool declaresTooMuchXml(const std::uint8_t* data, std::size_t size) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(data, size, 0, &error);
+  zip_error_fini(&error);
+  if (!source) return false;
+  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, nullptr);
+  if (!archive) {
+    zip_source_free(source);
+    return false;
+  }
+  zip_uint64_t total = 0;
+  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  for (zip_int64_t i = 0; i < count && total <= MAX_FUZZED_XML_BYTES; ++i) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) == 0 &&
+        (stat.valid & ZIP_STAT_SIZE))
+      total += std::min<zip_uint64_t>(stat.size, MAX_FUZZED_XML_BYTES + 1);
+  }
+  zip_discard(archive);
+  return total > MAX_FUZZED_XML_BYTES;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace brisle;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const bool archive = text.starts_with("PK");
+  if (archive && declaresTooMuchXml(data, size)) return 0;
   std::vector<std::uint8_t> package;
   if (!archive) package = storedPackage(text);
   const import::TextConversion conversion =

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <iostream>
+#include <new>
 
 #include "command_registry.h"
 
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
   CommandContext context{{argv + 2, argv + argc}, std::cout, std::cerr};
   try {
     return command->run(context);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "brisle-cli " << name << ": there is not enough memory to finish.\n";
+    return EXIT_FAILURE_STATUS;
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";
     return EXIT_FAILURE_STATUS;

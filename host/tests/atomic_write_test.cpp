@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <thread>
 
 #include "test_support.h"
@@ -100,6 +103,114 @@ TEST(AtomicWrite, ConcurrentWritesOfOnePathEndWithOneWholeVersion) {
   EXPECT_NE(std::find(versions.begin(), versions.end(), result), versions.end())
       << "the target mixes writes";
   EXPECT_EQ(testing::listDirectory(dir.path()), std::vector<std::string>{"shared.pdf"});
+}
+
+// Replaces some of the atomic write's system calls for one test and puts
+// the real ones back afterwards.
+class InjectedFaults {
+ public:
+  InjectedFaults() : saved_(atomicWriteCalls()) {}
+  ~InjectedFaults() { atomicWriteCalls() = saved_; }
+  InjectedFaults(const InjectedFaults&) = delete;
+  InjectedFaults& operator=(const InjectedFaults&) = delete;
+
+ private:
+  AtomicWriteCalls saved_;
+};
+
+// Each fault stands for a real one: a disk that fills up half-way through
+// the bytes, one that fails to flush, a folder that cannot be written (as
+// root, permission bits alone would not stop the test), and a rename that
+// the file system refuses.
+struct Fault {
+  const char* name;
+  void (*inject)(AtomicWriteCalls& calls);
+  int error;
+};
+
+const Fault FAULTS[] = {
+    {"disk full while writing",
+     [](AtomicWriteCalls& calls) {
+       calls.write = [](int fd, const void* data, size_t size) -> ssize_t {
+         if (::lseek(fd, 0, SEEK_CUR) >= 4) {
+           errno = ENOSPC;
+           return -1;
+         }
+         return ::write(fd, data, std::min<size_t>(size, 4));
+       };
+     },
+     ENOSPC},
+    {"disk full when flushing",
+     [](AtomicWriteCalls& calls) {
+       calls.fsync = [](int) {
+         errno = ENOSPC;
+         return -1;
+       };
+     },
+     ENOSPC},
+    {"read-only folder",
+     [](AtomicWriteCalls& calls) {
+       calls.open = [](const char*, int, mode_t) {
+         errno = EROFS;
+         return -1;
+       };
+     },
+     EROFS},
+    {"failing rename",
+     [](AtomicWriteCalls& calls) {
+       calls.rename = [](const char*, const char*) {
+         errno = EIO;
+         return -1;
+       };
+     },
+     EIO},
+};
+
+TEST(AtomicWrite, EveryFailingStepKeepsThePreviousFileAndSaysWhy) {
+  for (const Fault& fault : FAULTS) {
+    SCOPED_TRACE(fault.name);
+    TempDir dir;
+    const std::string target = dir.file("report.bdtp");
+    testing::writeText(target, "the previous version");
+    InjectedFaults faults;
+    fault.inject(atomicWriteCalls());
+
+    EXPECT_EQ(writeFileAtomically(target, bytesOf(std::string(4096, 'n'))),
+              systemErrorText(fault.error));
+    EXPECT_EQ(readText(target), "the previous version");
+    EXPECT_EQ(testing::listDirectory(dir.path()), std::vector<std::string>{"report.bdtp"});
+  }
+}
+
+TEST(AtomicWrite, AProcessKilledBeforeTheRenameLeavesThePreviousFile) {
+  TempDir dir;
+  const std::string target = dir.file("report.bdtp");
+  testing::writeText(target, "the previous version");
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    atomicWriteCalls().rename = [](const char*, const char*) {
+      ::raise(SIGKILL);
+      return -1;
+    };
+    (void)writeFileAtomically(target, bytesOf("the new version"));
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  EXPECT_EQ(readText(target), "the previous version");
+  // What the killed process wrote stays beside the target under a name no
+  // later save uses; the next save works as usual.
+  std::vector<std::string> names = testing::listDirectory(dir.path());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_TRUE(names[0].starts_with(".report.bdtp.") && names[0].ends_with(".brisle-tmp"))
+      << names[0];
+  ASSERT_EQ(writeFileAtomically(target, bytesOf("saved again")), std::nullopt);
+  EXPECT_EQ(readText(target), "saved again");
 }
 
 TEST(ReadWholeFile, ReportsSystemErrors) {

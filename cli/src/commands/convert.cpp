@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -286,6 +287,9 @@ int runConvert(CommandContext& context) {
     if (options.report == ReportFormat::Json)
       printRefusal(context, import::reportFromWarnings(fileName, warnings), error.what());
     context.err << error.what() << "\n";
+    return EXIT_FAILURE_STATUS;
+  } catch (const std::bad_alloc&) {
+    context.err << "\u201C" << fileName << "\u201D is too large to convert: not enough memory.\n";
     return EXIT_FAILURE_STATUS;
   } catch (const std::exception& error) {
     if (options.report == ReportFormat::Json)

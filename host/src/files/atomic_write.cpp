@@ -43,10 +43,14 @@ class TemporaryFile {
   bool released_ = false;
 };
 
+int openFile(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags, mode);
+}
+
 std::optional<std::string> writeAll(int fd, std::span<const std::uint8_t> bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ssize_t written = atomicWriteCalls().write(fd, bytes.data() + done, bytes.size() - done);
     if (written < 0) {
       if (errno == EINTR) continue;
       return systemErrorText(errno);
@@ -58,13 +62,18 @@ std::optional<std::string> writeAll(int fd, std::span<const std::uint8_t> bytes)
 }
 
 std::optional<std::string> syncFile(int fd) {
-  while (::fsync(fd) != 0) {
+  while (atomicWriteCalls().fsync(fd) != 0) {
     if (errno != EINTR) return systemErrorText(errno);
   }
   return std::nullopt;
 }
 
 }  // namespace
+
+AtomicWriteCalls& atomicWriteCalls() {
+  static AtomicWriteCalls calls{openFile, ::write, ::fsync, ::rename};
+  return calls;
+}
 
 std::string systemErrorText(int error) {
   return std::strerror(error);
@@ -85,7 +94,8 @@ std::optional<std::string> writeFileAtomically(const std::string& path,
                                                std::span<const std::uint8_t> bytes) {
   if (path.find('\0') != std::string::npos) return std::string(NUL_IN_PATH);
   std::string temporaryPath = temporaryPathFor(path);
-  int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd =
+      atomicWriteCalls().open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return systemErrorText(errno);
   TemporaryFile temporary(temporaryPath, fd);
 
@@ -98,7 +108,8 @@ std::optional<std::string> writeFileAtomically(const std::string& path,
   if (::stat(path.c_str(), &existing) == 0) {
     (void)::chmod(temporaryPath.c_str(), existing.st_mode & 07777);
   }
-  if (::rename(temporaryPath.c_str(), path.c_str()) != 0) return systemErrorText(errno);
+  if (atomicWriteCalls().rename(temporaryPath.c_str(), path.c_str()) != 0)
+    return systemErrorText(errno);
   temporary.release();
   return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,6 +17,18 @@ namespace brisle::host {
 // nullopt on success.
 std::optional<std::string> writeFileAtomically(const std::string& path,
                                                std::span<const std::uint8_t> bytes);
+
+// The system calls behind an atomic write. Tests replace them to make one
+// fail as a full disk, a read-only folder or a failing rename would, or to
+// stop the process between writing and renaming; everything else uses the
+// real ones.
+struct AtomicWriteCalls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  ssize_t (*write)(int fd, const void* data, size_t size);
+  int (*fsync)(int fd);
+  int (*rename)(const char* from, const char* to);
+};
+AtomicWriteCalls& atomicWriteCalls();
 
 // The temporary file used for one write of `path`; every call takes a new
 // counter value, so concurrent writes of one target never share a file.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 namespace brisle::import {
 namespace {
@@ -102,6 +103,8 @@ DocumentImportResult runDocumentImportNow(const DocumentImporter& importer, Byte
     return importer.open(bytes, fileName);
   } catch (const DocumentImportError&) {
     throw;
+  } catch (const std::bad_alloc&) {
+    throw DocumentImportError(std::string(GENERIC_ERROR), "the file is too large to import");
   } catch (const std::exception& error) {
     throw DocumentImportError(std::string(GENERIC_ERROR), error.what());
   }

@@ -1,6 +1,7 @@
 // The import plug-in: the eight importers in their routing order.
 
 #include <iostream>
+#include <new>
 
 #include "brisle/import/errors.h"
 #include "brisle/import/frame.h"
@@ -23,6 +24,12 @@ void logWarnings(const std::vector<std::string>& warnings, const std::string& fi
     std::cerr << "[brisle] import of " << fileName << ": " << warning << "\n";
 }
 
+std::string tooLargeMessage(const std::string& fileName) {
+  const std::size_t slash = fileName.find_last_of("/\\");
+  return (slash == std::string::npos ? fileName : fileName.substr(slash + 1)) +
+         " is too large to import.";
+}
+
 ItemImporter itemImporter(std::string id, std::string label, std::vector<std::string> extensions,
                           std::vector<std::string> mimeTypes, FormatFunction format,
                           const WarningsHandler& onWarnings) {
@@ -31,7 +38,15 @@ ItemImporter itemImporter(std::string id, std::string label, std::vector<std::st
   importer.import = [format = std::move(format), onWarnings](ImportEditor& editor, ByteView bytes,
                                                              const std::string& fileName,
                                                              std::optional<model::Point> point) {
-    return runItemImport(format(editor, bytes, fileName, point), fileName, editor, onWarnings);
+    ItemImportResult result;
+    try {
+      result = format(editor, bytes, fileName, point);
+    } catch (const std::bad_alloc&) {
+      // A file that asks for more memory than there is is refused in the
+      // user's words; the allocator's own text means nothing to them.
+      throw ImportError(tooLargeMessage(fileName));
+    }
+    return runItemImport(result, fileName, editor, onWarnings);
   };
   return importer;
 }

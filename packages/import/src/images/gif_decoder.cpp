@@ -157,7 +157,11 @@ std::optional<DecodedImage> decode(ByteSpan data) {
   if (!matches(data, 0, "GIF")) return std::nullopt;
   const std::uint16_t screenWidth = u16le(data, 6);
   const std::uint16_t screenHeight = u16le(data, 8);
-  if (screenWidth == 0 || screenHeight == 0) return std::nullopt;
+  // The screen is the canvas every frame is drawn on: its size is checked
+  // before anything of that size is allocated.
+  if (screenWidth == 0 || screenHeight == 0 ||
+      std::uint64_t{screenWidth} * screenHeight > MAX_PICTURE_PIXELS)
+    return std::nullopt;
   const std::uint8_t screenFlags = u8(data, 10);
   std::uint64_t offset = 13;
   std::vector<std::uint8_t> globalColors;

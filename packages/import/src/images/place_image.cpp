@@ -31,6 +31,13 @@ ItemImportResult placeImage(ImportEditor& editor, ByteView bytes, const std::str
   if (!sniffed)
     return {std::nullopt, {name + ": not a supported image (PNG, JPEG, GIF, WebP, BMP)."}};
 
+  // Checked before any decoder sizes a canvas from the header: a few bytes
+  // can claim billions of pixels.
+  if (std::uint64_t{sniffed->pixelWidth} * sniffed->pixelHeight > MAX_PICTURE_PIXELS)
+    return {std::nullopt,
+            {name + " is too large to import (" + std::to_string(sniffed->pixelWidth) + "\u00D7" +
+             std::to_string(sniffed->pixelHeight) + " pixels)."}};
+
   std::vector<std::string> warnings;
   EmbeddablePicture picture = toEmbeddable(bytes, sniffed->mime, sniffed->dpi);
   if (picture.warning) warnings.push_back(name + ": " + *picture.warning);

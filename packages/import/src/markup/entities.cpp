@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "brisle/import/markup.h"
 #include "brisle/model/unicode/utf.h"
@@ -54,14 +56,21 @@ constexpr NamedEntity OTHER_ENTITIES[] = {
 
 constexpr std::size_t LONGEST_ENTITY_NAME = 6;
 
+// Every reference tries up to LONGEST_ENTITY_NAME names, so a page of
+// nothing but references asks millions of times: the names are looked up in
+// a table built once. Where the two lists share a name the Latin-1 one wins.
 std::optional<char32_t> namedEntity(std::string_view name) {
-  for (std::size_t i = 0; i < LATIN1_NAMES.size(); ++i) {
-    if (LATIN1_NAMES[i] == name) return static_cast<char32_t>(0xA0 + i);
-  }
-  for (const NamedEntity& entity : OTHER_ENTITIES) {
-    if (entity.name == name) return entity.codePoint;
-  }
-  return std::nullopt;
+  static const std::unordered_map<std::string_view, char32_t> names = [] {
+    std::unordered_map<std::string_view, char32_t> table;
+    for (std::size_t i = 0; i < LATIN1_NAMES.size(); ++i)
+      table.emplace(LATIN1_NAMES[i], static_cast<char32_t>(0xA0 + i));
+    for (const NamedEntity& entity : OTHER_ENTITIES)
+      table.emplace(entity.name, entity.codePoint);
+    return table;
+  }();
+  const auto found = names.find(name);
+  if (found == names.end()) return std::nullopt;
+  return found->second;
 }
 
 bool isAsciiAlnum(char c) {

@@ -2,6 +2,7 @@
 
 #include "brisle/import/errors.h"
 #include "brisle/import/metafile/metafile.h"
+#include "brisle/import/svg/svg_import.h"
 
 namespace brisle::import {
 namespace {
@@ -58,6 +59,18 @@ ItemImportResult importMetafile(ImportEditor& editor, ByteView bytes, const std:
   const ByteView svg(reinterpret_cast<const std::uint8_t*>(converted.svg.data()),
                      converted.svg.size());
   ItemImportResult placed = placeSvg(editor, svg, converted.svgFileName, point);
+  // The SVG is this importer's own intermediate: what the SVG importer says
+  // about it is said about the user's file.
+  const std::string svgPrefix = lastPathComponent(converted.svgFileName) + ": ";
+  const std::string name = lastPathComponent(fileName);
+  for (std::string& warning : placed.warnings) {
+    if (!warning.starts_with(svgPrefix)) continue;
+    const std::string_view said = std::string_view(warning).substr(svgPrefix.size());
+    warning = name + ": " +
+              (said == SVG_NOTHING_DRAWABLE
+                   ? std::string("The metafile contains nothing drawable; it may be damaged.")
+                   : std::string(said));
+  }
   placed.warnings.insert(placed.warnings.end(), converted.warnings.begin(),
                          converted.warnings.end());
   return placed;

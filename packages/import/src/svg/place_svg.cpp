@@ -5,6 +5,7 @@
 #include "brisle/import/errors.h"
 #include "brisle/import/svg/svg_import.h"
 #include "brisle/import/text_import.h"
+#include "brisle/model/draft.h"
 #include "brisle/model/item_ops.h"
 #include "brisle/model/picture_ops.h"
 #include "svg/svg_text_utils.h"
@@ -23,6 +24,21 @@ std::string drawingName(const std::string& baseName) {
   for (std::string_view extension : {".svgz", ".svg"})
     if (lower.ends_with(extension)) return baseName.substr(0, baseName.size() - extension.size());
   return baseName;
+}
+
+// The drawing's stories join the publication's in one step: setting them
+// one by one makes the draft search its growing list of stories for every
+// new one, which a metafile with thousands of text records turns into
+// minutes.
+void addStories(model::Draft& draft, const std::vector<model::Value>& stories) {
+  if (stories.empty()) return;
+  const model::Path path{std::string("stories")};
+  const model::Value existing = draft.get(path);
+  std::vector<model::Member> members(existing.members().begin(), existing.members().end());
+  members.reserve(members.size() + stories.size());
+  for (const model::Value& story : stories)
+    members.push_back({story["id"].asString(), story});
+  draft.set(path, model::Value::object(std::move(members)));
 }
 
 }  // namespace
@@ -74,8 +90,7 @@ ItemImportResult placeSvg(ImportEditor& editor, ByteView bytes, const std::strin
         [&](model::Draft& draft) {
           for (const SvgAsset& asset : conversion.assets)
             model::addAsset(draft, asset.meta);
-          for (const model::Value& story : conversion.stories)
-            draft.set({std::string("stories"), story["id"].asString()}, story);
+          addStories(draft, conversion.stories);
           for (const model::Value& item : items)
             model::addItem(draft, containerId, item);
         },

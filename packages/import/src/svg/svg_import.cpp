@@ -100,8 +100,9 @@ SvgConversion importSvg(std::string_view svgText, const SvgImportOptions& option
     }
   }
   if (drawables.empty()) {
-    conversion.warnings = context.takeWarnings();
-    conversion.warnings.push_back("The SVG contains nothing drawable.");
+    conversion.warnings.push_back(std::string(SVG_NOTHING_DRAWABLE));
+    std::vector<std::string> skipped = context.takeWarnings();
+    conversion.warnings.insert(conversion.warnings.end(), skipped.begin(), skipped.end());
     return conversion;
   }
 

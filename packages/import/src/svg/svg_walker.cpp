@@ -55,8 +55,10 @@ std::string drawableName(const MarkupNode& element) {
 }
 
 void SvgWalker::walkChildren(const MarkupNode& parent, const WalkFrame& frame) {
+  walking_.push_back(&parent);
   for (const MarkupNode& child : parent.children)
     if (child.isElement()) visit(child, frame);
+  walking_.pop_back();
 }
 
 void SvgWalker::visit(const MarkupNode& element, const WalkFrame& parent) {
@@ -145,7 +147,12 @@ void SvgWalker::visitUse(const MarkupNode& element, const WalkFrame& frame) {
                   " not found.");
     return;
   }
-  if (frame.useDepth >= MAX_USE_NESTING) {
+  // A use that draws an element it stands inside draws itself again: such
+  // a reference is circular and draws nothing, as in other SVG readers.
+  // Left to the nesting limit, two such uses in one group would be expanded
+  // 2^16 times.
+  const bool circular = std::find(walking_.begin(), walking_.end(), target) != walking_.end();
+  if (circular || frame.useDepth >= MAX_USE_NESTING) {
     context_.warn(WARNING_USE_TOO_DEEP);
     return;
   }

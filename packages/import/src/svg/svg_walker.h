@@ -44,6 +44,7 @@ class SvgWalker {
   SvgContext& context_;
   EmbeddedPictures pictures_;
   std::vector<Drawable> drawables_;
+  std::vector<const MarkupNode*> walking_;  // the elements whose children are being walked
 };
 
 // The name a drawable takes: "id", else "inkscape:label", else the element

@@ -139,6 +139,7 @@ TEST(DecodeGif, FirstFrameTransparencyAndInterlace) {
   EXPECT_EQ(pixel(*clipped, 0, 0), (std::vector<std::uint8_t>{0, 0, 255, 255}));
 
   EXPECT_FALSE(decodeGif(testing::gifFile(0, 2, {left})));
+  EXPECT_FALSE(decodeGif(testing::gifFile(65535, 65535, {left}))) << "screen over the pixel limit";
   Bytes noTable = testing::gifFile(2, 2, {left});
   noTable[10] = 0;  // no global table; the colours are read as blocks
   EXPECT_FALSE(decodeGif(noTable));

@@ -87,5 +87,45 @@ TEST(PlaceImage, WarningsAndRefusals) {
                                "not be able to embed this image."});
 }
 
+// A PNG signature and header claiming the size; no pixel data follows.
+Bytes pngHeader(std::uint32_t width, std::uint32_t height) {
+  Bytes bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (std::uint32_t value : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+      bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
+  // Depth, colour type, methods, a CRC nobody checks, then "IEND".
+  const Bytes rest = {8, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0, 0, 0, 0};
+  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  return bytes;
+}
+
+TEST(PlaceImage, PicturesOverThePixelLimitAreRefusedBeforeDecoding) {
+  const testing::GifFrame dot{0, 0, 1, 1, false, {0}};
+  struct Case {
+    const char* file;
+    Bytes bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"screen.gif", testing::gifFile(65535, 65535, {dot}),
+       "screen.gif is too large to import (65535\u00D765535 pixels)."},
+      {"/in/square.gif", testing::gifFile(16384, 16384, {dot}),
+       "square.gif is too large to import (16384\u00D716384 pixels)."},
+      {"wide.png", pngHeader(1'000'000, 101),
+       "wide.png is too large to import (1000000\u00D7101 pixels)."},
+      {"big.bmp", testing::bmpFile(20000, 20000, 1, 0, {0, 0, 0, 0, 255, 255, 255, 0}, {0}),
+       "big.bmp is too large to import (20000\u00D720000 pixels)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    SessionEditor editor(model::createDocument());
+    const ItemImportResult refused = placeImage(editor, c.bytes, c.file);
+    EXPECT_FALSE(refused.itemId);
+    EXPECT_EQ(refused.warnings, std::vector<std::string>{c.message});
+    EXPECT_TRUE(editor.doc()["assets"].members().empty());
+  }
+}
+
 }  // namespace
 }  // namespace brisle::import

@@ -4,6 +4,7 @@
 
 #include "brisle/import/errors.h"
 #include "brisle/import/session_editor.h"
+#include "brisle/import/svg/svg_import.h"
 #include "brisle/model/defaults.h"
 #include "metafile_fixtures.h"
 
@@ -50,6 +51,26 @@ TEST(MetafileImport, RefusalsNameTheFile) {
   Bytes invalid = testing::WmfBuilder().placeable(0, 0, 10, 10, 1440).bytes();
   invalid[24] = 10;
   EXPECT_EQ(message(invalid, "dir/y.wmf"), "y.wmf: WMF header is invalid.");
+}
+
+TEST(MetafileImport, WhatTheSvgImporterSaysIsSaidAboutTheMetafile) {
+  // A metafile whose only record draws nothing: the SVG it becomes is empty.
+  const Bytes empty = testing::WmfBuilder().record(0x041B, {0, 0, 0, 0}).bytes();
+  SessionEditor editor(model::createDocument());
+  const PlaceSvgFunction placeSvg = [](ImportEditor&, ByteView, const std::string& name,
+                                       std::optional<model::Point>) {
+    return ItemImportResult{
+        std::nullopt,
+        {name.substr(name.rfind('/') + 1) + ": " + std::string(SVG_NOTHING_DRAWABLE),
+         "Drawing.svg: Unsupported element <x> ignored.", "other: kept"}};
+  };
+  const ItemImportResult result =
+      importMetafile(editor, empty, "clip/Drawing.wmf", std::nullopt, placeSvg);
+  EXPECT_FALSE(result.itemId);
+  EXPECT_EQ(result.warnings,
+            (std::vector<std::string>{
+                "Drawing.wmf: The metafile contains nothing drawable; it may be damaged.",
+                "Drawing.wmf: Unsupported element <x> ignored.", "other: kept"}));
 }
 
 }  // namespace

@@ -152,19 +152,39 @@ TEST(SvgImport, UseDrawsItsTargetAgainAndCutsCycles) {
   const SvgConversion cycle = importSvg(
       svgDocument("<g id='loop'><rect width='1' height='1'/><use href='#loop' x='1'/></g>"));
   EXPECT_TRUE(hasWarning(cycle, "<use> nesting too deep (cycle?)."));
-  // The group itself and one copy per nesting level.
-  EXPECT_EQ(leafItems(cycle).size(), 17u);
+  // The group itself; the use inside it that would draw it again is cut.
+  EXPECT_EQ(leafItems(cycle).size(), 1u);
+
+  // Two such uses would double the copies at every level.
+  const SvgConversion fanOut =
+      importSvg(svgDocument("<g id='g1'><use href='#g1' x='2'/><use href='#g1' x='4'/>"
+                            "<rect width='1' height='1'/></g><use href='#root'/>",
+                            "id='root'"));
+  EXPECT_TRUE(hasWarning(fanOut, "<use> nesting too deep (cycle?)."));
+  EXPECT_EQ(leafItems(fanOut).size(), 1u);
+
+  // Uses that refer to each other without standing inside one another stop
+  // at the nesting limit.
+  const SvgConversion chain = importSvg(
+      svgDocument("<use id='a' href='#b'/><use id='b' href='#a'/><rect width='1' height='1'/>"));
+  EXPECT_TRUE(hasWarning(chain, "<use> nesting too deep (cycle?)."));
+  EXPECT_EQ(leafItems(chain).size(), 1u);
 }
 
 TEST(SvgImport, UseInsideDeepNestingStopsAtTheWalkDepth) {
-  // Each <use> of the outermost group stacks 200 more levels of nesting.
-  std::string body = "<g id='top'>";
-  for (int i = 0; i < 200; ++i)
-    body += "<g>";
-  body += "<rect width='1' height='1'/><use href='#top'/>";
-  for (int i = 0; i < 200; ++i)
+  // A chain of 16 groups, each 200 levels deep and using the next one: each
+  // <use> stacks 200 more levels of nesting.
+  std::string body = "<defs>";
+  for (int k = 0; k < 16; ++k) {
+    body += "<g id='g" + std::to_string(k) + "'>";
+    for (int i = 0; i < 200; ++i)
+      body += "<g>";
+    body += "<rect width='1' height='1'/><use href='#g" + std::to_string(k + 1) + "'/>";
+    for (int i = 0; i < 200; ++i)
+      body += "</g>";
     body += "</g>";
-  body += "</g>";
+  }
+  body += "<g id='g16'/></defs><use href='#g0'/>";
   const SvgConversion result = importSvg(svgDocument(body));
   EXPECT_TRUE(hasWarning(result, "<use> nesting too deep (cycle?)."));
   // Fewer copies than the 16 uses would allow: the depth ends it first.

@@ -67,15 +67,29 @@ TEST(PlaceSvg, FitsTheMarginBoxAndCentresOnThePage) {
   EXPECT_NEAR(box.x + box.width / 2, setup["width"].asNumber() / 2, 1e-3);
 }
 
-TEST(PlaceSvg, NothingDrawableFailsWithTheFirstWarning) {
-  SessionEditor editor(model::createDocument());
-  const std::string svg = svgDocument("<blink/>");
-  const ItemImportResult result = placeSvg(editor, bytesOf(svg), "empty.svg");
-  EXPECT_FALSE(result.itemId);
-  EXPECT_EQ(result.warnings,
-            (std::vector<std::string>{"empty.svg: Unsupported element <blink> ignored.",
-                                      "empty.svg: The SVG contains nothing drawable."}));
-  EXPECT_TRUE(pageItems(editor).empty());
+TEST(PlaceSvg, NothingDrawableFailsWithThatReasonFirst) {
+  // The reason comes before what was skipped on the way, since the refusal
+  // shows the first warning. A mismatched end tag leaves the rectangle
+  // inside the unknown element.
+  const struct {
+    const char* body;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"<blink/>",
+       {"empty.svg: The SVG contains nothing drawable.",
+        "empty.svg: Unsupported element <blink> ignored."}},
+      {"<tivle>Badge</title><rect width='20' height='10'/>",
+       {"empty.svg: The SVG contains nothing drawable.",
+        "empty.svg: Unsupported element <tivle> ignored."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    SessionEditor editor(model::createDocument());
+    const ItemImportResult result = placeSvg(editor, bytesOf(svgDocument(c.body)), "empty.svg");
+    EXPECT_FALSE(result.itemId);
+    EXPECT_EQ(result.warnings, c.warnings);
+    EXPECT_TRUE(pageItems(editor).empty());
+  }
 }
 
 TEST(PlaceSvg, ServesTheMetafileImporter) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "brisle/model/json.h"
 #include "zip_archive.h"
@@ -25,6 +27,33 @@ std::string_view textOf(const Bytes& bytes) {
 
 bool isConsidered(std::string_view name) {
   return name == MIMETYPE_ENTRY || name == DOCUMENT_ENTRY || name.starts_with(ASSET_PREFIX);
+}
+
+// Names that a careless unpacker would resolve outside the folder it
+// unpacks to, and links: such entries are never read, and the user is told.
+bool isUnsafeEntry(const archive::EntryInfo& entry) {
+  const std::string_view name = entry.name;
+  if (entry.symlink || (!name.empty() && (name.front() == '/' || name.front() == '\\')))
+    return true;
+  if (name.size() >= 2 && name[1] == ':') return true;  // a drive letter
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const std::size_t end = std::min(name.find_first_of("/\\", start), name.size());
+    if (name.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+constexpr std::size_t LISTED_ENTRIES = 5;
+
+std::string ignoredEntriesWarning(const std::vector<std::string>& names) {
+  std::string listed;
+  for (std::size_t i = 0; i < names.size() && i < LISTED_ENTRIES; ++i)
+    listed += (i ? ", \u201C" : "\u201C") + names[i] + "\u201D";
+  if (names.size() > LISTED_ENTRIES) listed += ", \u2026";
+  return "Ignored " + std::to_string(names.size()) + (names.size() == 1 ? " entry" : " entries") +
+         " whose name points outside the file or that is a link: " + listed + ".";
 }
 
 }  // namespace
@@ -62,12 +91,17 @@ LoadResult readContainer(std::span<const std::uint8_t> bytes, const ContainerRea
   std::optional<Bytes> mimetype, document;
   AssetStore entryAssets;
   bool overLimit = false;
+  std::vector<std::string> unsafeEntries;
   try {
     archive::ArchiveReader archive(bytes);
     // Sizes are summed from the central directory first; once the sum passes
     // the limit nothing further is inflated.
     std::uint64_t total = 0;
     for (const auto& entry : archive.entries()) {
+      if (isUnsafeEntry(entry)) {
+        unsafeEntries.push_back(entry.name);
+        continue;
+      }
       if (!isConsidered(entry.name)) continue;
       if (!overLimit) {
         total += entry.uncompressedSize;
@@ -107,7 +141,9 @@ LoadResult readContainer(std::span<const std::uint8_t> bytes, const ContainerRea
   ValidationResult validated = validateDocument(json);
   LoadResult result;
   result.doc = std::move(validated.doc);
-  result.warnings = std::move(validated.warnings);
+  if (!unsafeEntries.empty()) result.warnings.push_back(ignoredEntriesWarning(unsafeEntries));
+  result.warnings.insert(result.warnings.end(), validated.warnings.begin(),
+                         validated.warnings.end());
   for (const auto& member : result.doc["assets"].members()) {
     if (SharedBytes data = entryAssets.get(member.key)) {
       result.assets.set(member.key, std::move(data));

@@ -64,6 +64,15 @@ ArchiveReader::ArchiveReader(std::span<const std::uint8_t> bytes) {
     info.uncompressedSize = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
     info.method = (stat.valid & ZIP_STAT_COMP_METHOD) ? stat.comp_method : 0xFFFF;
     info.encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != 0;
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive_, static_cast<zip_uint64_t>(i), 0, &system,
+                                         &attributes) == 0 &&
+        system == ZIP_OPSYS_UNIX) {
+      constexpr zip_uint32_t FILE_TYPE = 0170000;
+      constexpr zip_uint32_t SYMBOLIC_LINK = 0120000;
+      info.symlink = ((attributes >> 16) & FILE_TYPE) == SYMBOLIC_LINK;
+    }
     entries_.push_back(std::move(info));
   }
 }

@@ -30,6 +30,7 @@ struct EntryInfo {
   std::uint64_t uncompressedSize = 0;  // as declared in the central directory
   std::uint16_t method = 0;
   bool encrypted = false;
+  bool symlink = false;  // a Unix symbolic link, whatever its name says
 };
 
 class ArchiveReader {

@@ -64,15 +64,30 @@ std::string upper(std::string text) {
 }  // namespace
 
 std::optional<SectionStart> sectionAt(const Value& doc, std::size_t pageIndex) {
-  std::unordered_map<std::string_view, std::size_t> pageIndexes;
-  const auto pages = doc["pages"].elements();
-  for (std::size_t i = 0; i < pages.size() && i <= pageIndex; ++i) {
-    pageIndexes.emplace(pages[i]["id"].asStringView(), i);
+  const auto sections = doc["sections"].elements();
+  if (sections.empty()) return std::nullopt;
+  // Every folio of a publication asks, so the index of its page ids is
+  // built once per page list (known by its identity; the copy held here
+  // keeps that identity from being reused) rather than once per page.
+  struct PageIndex {
+    Value pages;
+    std::unordered_map<std::string_view, std::size_t> indexes;  // the first page of each id
+  };
+  thread_local PageIndex index;
+  const Value& pages = doc["pages"];
+  if (!index.pages.sameNode(pages)) {
+    index.pages = pages;
+    index.indexes.clear();
+    const auto list = index.pages.elements();
+    for (std::size_t i = 0; i < list.size(); ++i)
+      index.indexes.emplace(list[i]["id"].asStringView(), i);
   }
   std::optional<SectionStart> governing;
-  for (const Value& section : doc["sections"].elements()) {
-    auto start = pageIndexes.find(section["startPageId"].asStringView());
-    if (start == pageIndexes.end() || !section["startPageId"].isString()) continue;
+  for (const Value& section : sections) {
+    auto start = index.indexes.find(section["startPageId"].asStringView());
+    if (start == index.indexes.end() || start->second > pageIndex ||
+        !section["startPageId"].isString())
+      continue;
     if (!governing || start->second >= governing->startIndex) {
       governing = SectionStart{section, start->second};
     }

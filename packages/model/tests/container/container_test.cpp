@@ -151,6 +151,45 @@ TEST(Container, OpensWithoutMimetypeAndIgnoresPrototypeKeys) {
   EXPECT_TRUE(loaded.warnings.empty());
 }
 
+// Marks the central directory entry of `name` as a Unix symbolic link, as
+// an archiver that stores links writes it.
+void markAsSymlink(Bytes& file, const std::string& name) {
+  const std::string signature = "PK\x01\x02";
+  for (std::size_t at = 0; at + 46 + name.size() <= file.size(); ++at) {
+    if (std::memcmp(file.data() + at, signature.data(), 4) != 0) continue;
+    const std::size_t nameLength = file[at + 28] | (file[at + 29] << 8);
+    if (nameLength != name.size() || std::memcmp(file.data() + at + 46, name.data(), nameLength))
+      continue;
+    file[at + 5] = 3;  // made on Unix
+    const std::uint32_t attributes = 0120777u << 16;
+    for (int i = 0; i < 4; ++i)
+      file[at + 38 + i] = static_cast<std::uint8_t>(attributes >> (8 * i));
+    return;
+  }
+  ADD_FAILURE() << "no central directory entry " << name;
+}
+
+TEST(Container, EntriesThatPointOutsideOrAreLinksAreIgnoredWithOneWarning) {
+  const std::string document = toJson(minimalDocument());
+  Bytes file = archiveOf({{"document.json", document},
+                          {"../evil.txt", "x"},
+                          {"/etc/passwd", "x"},
+                          {"assets/../document.json", "{}"},
+                          {"C:\\boot.ini", "x"},
+                          {"assets/link", "/etc/shadow"},
+                          {"notes/readme.txt", "a name the format does not define"}});
+  markAsSymlink(file, "assets/link");
+  const LoadResult loaded = readContainer(file);
+  EXPECT_EQ(toJson(loaded.doc), document);
+  EXPECT_TRUE(loaded.assets.ids().empty());
+  EXPECT_EQ(loaded.warnings,
+            std::vector<std::string>{
+                "Ignored 5 entries whose name points outside the file or that is a link: "
+                "\u201C../evil.txt\u201D, \u201C/etc/passwd\u201D, "
+                "\u201Cassets/../document.json\u201D, \u201CC:\\boot.ini\u201D, "
+                "\u201Cassets/link\u201D."});
+}
+
 TEST(Container, ExtensionIsMatchedWithoutCase) {
   EXPECT_TRUE(hasContainerExtension("a.bdtp"));
   EXPECT_TRUE(hasContainerExtension("A.BDTP"));

@@ -2,6 +2,7 @@
 
 #include "brisle/typeset/compose/greedy.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "brisle/typeset/segmentation/characters.h"
@@ -22,9 +23,14 @@ LineBreak breakGreedy(const ComposerText& text, std::size_t from, double availab
   const std::size_t start = text.measureStart(from);
   const double limit = available + GREEDY_EPSILON;
 
+  // Opportunities ascend: the line's own start after the ones behind it, so
+  // the work for a line is proportional to that line.
+  const auto ahead = std::partition_point(
+      text.breaks.begin(), text.breaks.end(),
+      [start](const BreakOpportunity& opportunity) { return opportunity.pos <= start; });
   std::optional<LineBreak> candidate;
-  for (const BreakOpportunity& opportunity : text.breaks) {
-    if (opportunity.pos <= start) continue;
+  for (auto it = ahead; it != text.breaks.end(); ++it) {
+    const BreakOpportunity& opportunity = *it;
     double needed = width(start, opportunity.pos);
     if (opportunity.hyphen && hyphenWidth) needed += hyphenWidth(opportunity.pos);
     if (needed > limit) break;
@@ -35,13 +41,7 @@ LineBreak breakGreedy(const ComposerText& text, std::size_t from, double availab
 
   // Even the first opportunity overflows: cut the word between clusters,
   // keeping at least one so that every line advances.
-  std::size_t firstOpportunity = text.length();
-  for (const BreakOpportunity& opportunity : text.breaks) {
-    if (opportunity.pos > start) {
-      firstOpportunity = opportunity.pos;
-      break;
-    }
-  }
+  const std::size_t firstOpportunity = ahead != text.breaks.end() ? ahead->pos : text.length();
   auto nextBoundary = [&](std::size_t offset) {
     std::size_t next = offset + 1;
     while (next < text.length() && !text.graphemes[next])

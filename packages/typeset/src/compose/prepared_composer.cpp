@@ -58,6 +58,11 @@ double tabbedWidth(const PreparedParagraph& prepared, std::size_t from, std::siz
   return tabbedWidth(composerText(prepared), from, to, pen0, tabs);
 }
 
+WidthFunction tabbedWidthFunction(const PreparedParagraph& prepared, double pen0,
+                                  const TabSettings& tabs) {
+  return tabbedWidthFunction(composerText(prepared), pen0, tabs);
+}
+
 std::optional<std::vector<LineBreak>> composeOptimal(const PreparedParagraph& prepared,
                                                      std::size_t from,
                                                      const LineWidthFunction& lineWidth,

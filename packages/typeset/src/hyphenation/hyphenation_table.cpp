@@ -288,8 +288,8 @@ void appendHyphenationPoints(std::u16string_view text, std::size_t from, std::si
   // The words first, their cache slots prefetched, then their points.
   HyphenationState& s = state();
   std::vector<std::pair<std::size_t, std::size_t>> words;
-  words.reserve(text.size() / 8);
   text = text.substr(0, std::min(to, text.size()));
+  words.reserve((text.size() - std::min(from, text.size())) / 8);
   for (std::size_t i = std::min(from, text.size()); i < text.size();) {
     const auto first = unicode::codePointAt(text, i);
     if (!isWordCharacter(first.cp)) {

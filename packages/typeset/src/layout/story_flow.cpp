@@ -244,10 +244,7 @@ class ParagraphFlow {
   LineBreak greedyBreak(const FreeInterval& slot, std::size_t from, std::size_t line) const {
     WidthFunction width;
     if (prepared_.hasTabs) {
-      const double pen0 = lineIndents(prepared_, line).pen0;
-      width = [this, pen0](std::size_t a, std::size_t b) {
-        return tabbedWidth(prepared_, a, b, pen0, tabs_);
-      };
+      width = tabbedWidthFunction(prepared_, lineIndents(prepared_, line).pen0, tabs_);
     } else {
       width = naturalWidth(prepared_);
     }

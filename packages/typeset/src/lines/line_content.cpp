@@ -17,12 +17,19 @@ LineContent lineContent(const HbFontRegistry& registry, const PreparedParagraph&
   content.hyphenated = hyphenated;
   content.textStart = start == 0 && prepared.dropCap ? std::min(prepared.dropCap->end, end) : start;
 
-  const BidiInfo bidi{prepared.baseLevel, prepared.levels};
-  const LineLevels line = lineLevels(prepared.text, bidi, content.textStart, end);
+  const LineLevels line =
+      lineLevels(prepared.text, prepared.baseLevel, prepared.levels, content.textStart, end);
   auto levelAt = [&](std::size_t offset) { return line.levels[offset - content.textStart]; };
 
-  for (std::size_t s = 0; s < prepared.segments.size(); ++s) {
-    const ShapedSegment& segment = prepared.segments[s];
+  // Segments tile the text in order: the line's pieces come from the run of
+  // segments that starts with the first one ending after the line's start.
+  const std::vector<ShapedSegment>& segments = prepared.segments;
+  const auto firstSegment = std::partition_point(
+      segments.begin(), segments.end(),
+      [&](const ShapedSegment& segment) { return segment.end <= content.textStart; });
+  for (auto s = static_cast<std::size_t>(firstSegment - segments.begin());
+       s < segments.size() && segments[s].start < end; ++s) {
+    const ShapedSegment& segment = segments[s];
     const std::size_t from = std::max<std::size_t>(segment.start, content.textStart);
     const std::size_t to = std::min<std::size_t>(segment.end, end);
     for (std::size_t p = from; p < to;) {

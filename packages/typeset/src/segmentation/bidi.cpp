@@ -100,12 +100,17 @@ BidiInfo bidiLevels(std::u16string_view text, std::string_view directionName,
 
 LineLevels lineLevels(std::u16string_view text, const BidiInfo& info, std::size_t start,
                       std::size_t end) {
+  return lineLevels(text, info.baseLevel, info.levels, start, end);
+}
+
+LineLevels lineLevels(std::u16string_view text, std::uint8_t baseLevel,
+                      std::span<const std::uint8_t> levels, std::size_t start, std::size_t end) {
   end = std::min(end, text.size());
   start = std::min(start, end);
   LineLevels line;
-  line.levels.resize(end - start, info.baseLevel);
-  for (std::size_t i = start; i < end && i < info.levels.size(); ++i) {
-    line.levels[i - start] = info.levels[i];
+  line.levels.resize(end - start, baseLevel);
+  for (std::size_t i = start; i < end && i < levels.size(); ++i) {
+    line.levels[i - start] = levels[i];
   }
 
   // Trailing whitespace and forced line ends sit at the base level and
@@ -114,15 +119,15 @@ LineLevels lineLevels(std::u16string_view text, const BidiInfo& info, std::size_
   while (line.hangingStart > start && (isBreakingWhitespace(text[line.hangingStart - 1]) ||
                                        isForcedLineEnd(text[line.hangingStart - 1]))) {
     --line.hangingStart;
-    line.levels[line.hangingStart - start] = info.baseLevel;
+    line.levels[line.hangingStart - start] = baseLevel;
   }
 
   // Tabs, and the spaces before them, separate the line's parts.
   for (std::size_t i = start; i < end; ++i) {
     if (text[i] != TAB) continue;
-    line.levels[i - start] = info.baseLevel;
+    line.levels[i - start] = baseLevel;
     for (std::size_t j = i; j > start && isSpace(text[j - 1]); --j) {
-      line.levels[j - 1 - start] = info.baseLevel;
+      line.levels[j - 1 - start] = baseLevel;
     }
   }
   return line;

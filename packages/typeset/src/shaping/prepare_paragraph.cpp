@@ -114,27 +114,40 @@ bool isWordUnit(std::u16string_view text, std::size_t at) {
 }
 
 // Hyphenation points of the runs whose language has patterns, each run's
-// range widened to whole words.
+// range widened to whole words. Neighbouring runs of one language share
+// their words, so their ranges are merged first: a paragraph of many short
+// runs (emphasis inside words) is scanned once, not once per run.
 std::vector<std::size_t> hyphenationPointsOf(std::u16string_view text,
                                              const std::vector<RunSpan>& runs,
                                              std::size_t dropCapEnd) {
-  std::vector<std::size_t> points;
-  points.reserve(text.size() / 8);
-  std::size_t kept = 0;
+  struct Range {
+    std::size_t from = 0;
+    std::size_t to = 0;
+    std::string_view lang;
+  };
+  std::vector<Range> ranges;
   for (const RunSpan& run : runs) {
     if (run.isField || run.start == run.end || !hasHyphenation(run.props->lang)) continue;
-    std::size_t from = run.start;
-    std::size_t to = run.end;
-    while (from > 0 && isWordUnit(text, from - 1))
-      --from;
+    const std::string_view lang = run.props->lang;
+    Range* previous = ranges.empty() ? nullptr : &ranges.back();
+    const bool joins = previous && previous->lang == lang && previous->to >= run.start;
+    std::size_t from = joins ? previous->from : run.start;
+    std::size_t to = joins ? std::max<std::size_t>(previous->to, run.end) : run.end;
+    if (!joins) {
+      while (from > 0 && isWordUnit(text, from - 1))
+        --from;
+    }
     while (to < text.size() && isWordUnit(text, to))
       ++to;
-    appendHyphenationPoints(text, from, to, run.props->lang, points);
-    for (std::size_t i = kept; i < points.size(); ++i) {
-      if (points[i] > dropCapEnd) points[kept++] = points[i];
-    }
-    points.resize(kept);
+    if (joins)
+      previous->to = to;
+    else
+      ranges.push_back({from, to, lang});
   }
+  std::vector<std::size_t> points;
+  for (const Range& range : ranges)
+    appendHyphenationPoints(text, range.from, range.to, range.lang, points);
+  std::erase_if(points, [dropCapEnd](std::size_t point) { return point <= dropCapEnd; });
   std::sort(points.begin(), points.end());
   points.erase(std::unique(points.begin(), points.end()), points.end());
   return points;

@@ -13,17 +13,44 @@ namespace {
 constexpr char32_t HYPHEN = U'\u2010';
 constexpr char32_t HYPHEN_MINUS = U'-';
 
+// HarfBuzz keeps clusters monotonic in the direction of the run (ascending
+// left to right, descending right to left), so the glyphs of any cluster
+// range are one contiguous stretch of the segment's glyphs. Finding it by
+// bisection keeps the work for a line proportional to the line, however long
+// the segment it is cut from.
+struct GlyphRange {
+  std::size_t first = 0;
+  std::size_t last = 0;  // one past
+};
+
+GlyphRange glyphsOfClusters(const ShapedSegment& segment, std::int64_t a, std::int64_t b) {
+  const std::vector<ShapedGlyph>& glyphs = segment.glyphs;
+  if (glyphs.empty()) return {};
+  const bool descending = glyphs.front().cluster > glyphs.back().cluster;
+  // The glyphs that come before the range in storage order.
+  const auto before = [&](std::int64_t bound) {
+    return static_cast<std::size_t>(std::partition_point(glyphs.begin(), glyphs.end(),
+                                                         [&](const ShapedGlyph& glyph) {
+                                                           return descending
+                                                                      ? glyph.cluster >= bound
+                                                                      : glyph.cluster < bound;
+                                                         }) -
+                                    glyphs.begin());
+  };
+  if (descending) return {before(b), before(a)};
+  return {before(a), before(b)};
+}
+
 }  // namespace
 
 bool isSafeBreak(const ShapedSegment& segment, std::size_t pos) {
   if (pos <= segment.start || pos >= segment.end) return true;
-  bool starts = false;
-  for (const ShapedGlyph& glyph : segment.glyphs) {
-    if (glyph.cluster != static_cast<std::int32_t>(pos)) continue;
-    if (glyph.unsafe) return false;
-    starts = true;
+  const std::int64_t cluster = static_cast<std::int64_t>(pos);
+  const GlyphRange range = glyphsOfClusters(segment, cluster, cluster + 1);
+  for (std::size_t g = range.first; g < range.last; ++g) {
+    if (segment.glyphs[g].unsafe) return false;
   }
-  return starts;
+  return range.first < range.last;
 }
 
 std::vector<ShapedGlyph> pieceGlyphs(const HbFontRegistry& registry,
@@ -33,25 +60,21 @@ std::vector<ShapedGlyph> pieceGlyphs(const HbFontRegistry& registry,
   b = std::min<std::size_t>(b, segment.end);
   if (a == segment.start && b == segment.end) return segment.glyphs;
   if (a >= b) return {};
-  const auto inPiece = [a, b](std::int64_t cluster) {
-    return cluster >= static_cast<std::int64_t>(a) && cluster < static_cast<std::int64_t>(b);
-  };
-  std::vector<ShapedGlyph> glyphs;
   if (isSafeBreak(segment, a) && isSafeBreak(segment, b)) {
-    for (const ShapedGlyph& glyph : segment.glyphs) {
-      if (inPiece(glyph.cluster)) glyphs.push_back(glyph);
-    }
-    return glyphs;
+    const GlyphRange range =
+        glyphsOfClusters(segment, static_cast<std::int64_t>(a), static_cast<std::int64_t>(b));
+    return {segment.glyphs.begin() + static_cast<std::ptrdiff_t>(range.first),
+            segment.glyphs.begin() + static_cast<std::ptrdiff_t>(range.last)};
   }
   // The piece's shaping differs from its share of the segment's (a ligature
-  // or a contextual form spans the cut): shape the piece on its own.
-  std::vector<char32_t> cps;
-  std::vector<std::uint32_t> clusters;
-  for (std::size_t i = 0; i < segment.cps.size(); ++i) {
-    if (!inPiece(segment.clusters[i])) continue;
-    cps.push_back(segment.cps[i]);
-    clusters.push_back(segment.clusters[i]);
-  }
+  // or a contextual form spans the cut): shape the piece on its own. The
+  // code points are in logical order, so their clusters ascend.
+  const auto firstCp = std::lower_bound(segment.clusters.begin(), segment.clusters.end(), a);
+  const auto lastCp = std::lower_bound(firstCp, segment.clusters.end(), b);
+  const auto offset = [&](auto it) { return it - segment.clusters.begin(); };
+  const std::vector<char32_t> cps(segment.cps.begin() + offset(firstCp),
+                                  segment.cps.begin() + offset(lastCp));
+  const std::vector<std::uint32_t> clusters(firstCp, lastCp);
   return shapeSegment(registry, segment, cps, clusters,
                       a == 0 ? AtParagraphStart::Yes : AtParagraphStart::No,
                       b == prepared.len ? AtParagraphEnd::Yes : AtParagraphEnd::No);

@@ -1,7 +1,12 @@
 // Which items push a frame's text, and the polygons they push it with.
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "brisle/model/spreads.h"
 #include "brisle/typeset/wrap/wrap_obstacles.h"
@@ -63,6 +68,38 @@ void appendStacked(const Value& items, std::vector<StackedItem>& out) {
         out.push_back({item, hidden});
         return false;
       });
+}
+
+// A container's items in stacking order (after them a page's own, for a
+// frame on its master), where each id first stands, and which items wrap.
+// Every frame of a container asks for the same stack, so the last one built
+// is kept, known by the identity of the item lists it came from (values
+// never change, and the copies held here keep those identities from being
+// reused): a page of thousands of text frames, as a metafile with many text
+// records gives, would otherwise walk all of its items once per frame.
+struct Stack {
+  Value items;
+  Value pageItems;
+  std::vector<StackedItem> stacked;
+  std::unordered_map<std::string, std::size_t> positions;
+  std::vector<std::size_t> wrapping;  // positions of the visible items that wrap text
+};
+
+const Stack& stackOf(const Value& items, const Value& pageItems) {
+  thread_local std::optional<Stack> last;
+  if (last && last->items.identity() == items.identity() &&
+      last->pageItems.identity() == pageItems.identity())
+    return *last;
+  Stack stack{items, pageItems, {}, {}, {}};
+  appendStacked(items, stack.stacked);
+  appendStacked(pageItems, stack.stacked);
+  for (std::size_t i = 0; i < stack.stacked.size(); ++i) {
+    const StackedItem& entry = stack.stacked[i];
+    stack.positions.emplace(entry.item["id"].asString(), i);
+    if (!entry.hidden && wrapModeOf(entry.item)) stack.wrapping.push_back(i);
+  }
+  last = std::move(stack);
+  return *last;
 }
 
 void appendPartnerObstacles(const Value& doc, std::size_t pageIndex, const model::Matrix& toFrame,
@@ -127,21 +164,12 @@ std::vector<WrapObstacle> frameObstacles(const Value& doc, const Value& frame,
   if (frame["ignoreWrap"].isTrue()) return {};
 
   // Master items lie beneath every item of the page they are shown behind.
-  std::vector<StackedItem> stacked;
-  appendStacked(container.items(), stacked);
-  if (container.kind == model::ContainerKind::Master && pageIndex) {
-    appendStacked(doc["pages"][*pageIndex]["items"], stacked);
-  }
-
-  const std::string& frameId = frame["id"].asString();
-  std::size_t framePosition = stacked.size();
-  for (std::size_t i = 0; i < stacked.size(); ++i) {
-    if (stacked[i].item["id"].asString() == frameId) {
-      framePosition = i;
-      break;
-    }
-  }
-  if (framePosition == stacked.size()) return {};
+  const bool onMaster = container.kind == model::ContainerKind::Master && pageIndex;
+  const Stack& stack =
+      stackOf(container.items(), onMaster ? doc["pages"][*pageIndex]["items"] : Value());
+  const auto found = stack.positions.find(frame["id"].asString());
+  if (found == stack.positions.end()) return {};
+  const std::size_t framePosition = found->second;
 
   model::Matrix toFrame;
   try {
@@ -151,9 +179,9 @@ std::vector<WrapObstacle> frameObstacles(const Value& doc, const Value& frame,
   }
 
   std::vector<WrapObstacle> obstacles;
-  for (std::size_t i = framePosition + 1; i < stacked.size(); ++i) {
-    if (stacked[i].hidden) continue;
-    if (auto obstacle = itemObstacle(stacked[i].item, toFrame, customOutlines)) {
+  const auto above = std::upper_bound(stack.wrapping.begin(), stack.wrapping.end(), framePosition);
+  for (auto it = above; it != stack.wrapping.end(); ++it) {
+    if (auto obstacle = itemObstacle(stack.stacked[*it].item, toFrame, customOutlines)) {
       obstacles.push_back(std::move(*obstacle));
     }
   }

@@ -197,6 +197,25 @@ TEST(TabbedWidth, DecimalStopAlignsTheSeparator) {
                    36 + 10 - 10);
 }
 
+TEST(TabbedWidth, TheGrowingMeasureAgreesWithTheOneShotOne) {
+  // Every start and end a line breaker may ask about, in the order it asks
+  // (ends growing, then a new start), under each kind of stop.
+  testing::SyntheticText text("Item\t12.5 kg  \tx\t\tend  . 3\t7");
+  for (const char* stops :
+       {"[]", R"([{"position":30},{"position":70,"align":"end"}])",
+        R"([{"position":60,"align":"center"},{"position":40,"align":"decimal"}])",
+        R"([{"position":90},{"position":20}])"}) {
+    SCOPED_TRACE(stops);
+    const TabSettings tabs = stopsOf(stops);
+    const WidthFunction measure = tabbedWidthFunction(text.view(), 4, tabs);
+    for (std::size_t from = 0; from < text.text.size(); from += 3) {
+      for (std::size_t to = from; to <= text.text.size(); ++to)
+        EXPECT_DOUBLE_EQ(measure(from, to), tabbedWidth(text.view(), from, to, 4, tabs))
+            << from << ".." << to;
+    }
+  }
+}
+
 TEST(ListMarkers, NumberingContinuesOnlyAcrossTheSameKey) {
   auto list = [](const std::string& json) { return model::parseJson(json); };
   const Value number =

@@ -29,6 +29,9 @@ namespace brisle::import {
 
 // One SVG pixel in points.
 inline constexpr double SVG_PIXEL = 0.75;
+// The reason a drawing without items is refused; it comes first among the
+// conversion's warnings, ahead of what was skipped on the way.
+inline constexpr std::string_view SVG_NOTHING_DRAWABLE = "The SVG contains nothing drawable.";
 
 struct SvgImportOptions {
   // Limits of the drawing's size in points; it is shrunk to fit them and

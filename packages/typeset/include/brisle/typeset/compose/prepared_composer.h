@@ -38,6 +38,9 @@ WidthFunction naturalWidth(const PreparedParagraph& prepared);
 
 double tabbedWidth(const PreparedParagraph& prepared, std::size_t from, std::size_t to, double pen0,
                    const TabSettings& tabs);
+// tabbedWidthFunction over a prepared paragraph, which must outlive it.
+WidthFunction tabbedWidthFunction(const PreparedParagraph& prepared, double pen0,
+                                  const TabSettings& tabs);
 
 std::optional<std::vector<LineBreak>> composeOptimal(const PreparedParagraph& prepared,
                                                      std::size_t from,

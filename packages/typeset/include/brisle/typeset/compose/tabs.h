@@ -53,5 +53,9 @@ TabLayout layoutTabs(const std::vector<double>& partWidths,
 // Width of [from, to) set with tabs from the pen position `pen0`.
 double tabbedWidth(const ComposerText& text, std::size_t from, std::size_t to, double pen0,
                    const TabSettings& tabs);
+// The same measure for a line breaker that asks about one start with growing
+// ends: each call costs only the text since the previous one. The function
+// refers to `text` and `tabs`, which must outlive it.
+WidthFunction tabbedWidthFunction(const ComposerText& text, double pen0, const TabSettings& tabs);
 
 }  // namespace brisle::typeset

@@ -32,6 +32,10 @@ struct LineLevels {
 // take the base level.
 LineLevels lineLevels(std::u16string_view text, const BidiInfo& info, std::size_t start,
                       std::size_t end);
+// The same from the paragraph's levels in place, for callers that hold them
+// elsewhere and must not copy a long paragraph's levels for every line.
+LineLevels lineLevels(std::u16string_view text, std::uint8_t baseLevel,
+                      std::span<const std::uint8_t> levels, std::size_t start, std::size_t end);
 
 // A permutation of 0 ... n-1 in left-to-right display order (rule L2).
 std::vector<std::size_t> visualOrder(std::span<const std::uint8_t> levels);
