@@ -18,6 +18,7 @@ import { PagePainter, PageThumbnails } from "../render/page_painter.js";
 import { confirmDiscard, registerShellCommands, wireShell } from "./shell_wiring.js";
 import type { WorkerLike } from "../import/document_import.js";
 import { IMPORT_WORKER_NAME } from "../import/worker_protocol.js";
+import { startSpelling, type SpellingModule } from "../spelling/dictionaries.js";
 
 export const STAGE_ENGINE = "Starting typesetting engine…";
 export const STAGE_PLUGINS = "Loading plug-ins…";
@@ -324,9 +325,11 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
   // Languages a new version brings get their hyphenation patterns, 120 ms
   // after the publication last changed.
   let languageTimer: number | null = null;
+  const spellingState = startSpelling(module as unknown as SpellingModule, baseUrl);
   core.subscribe(() => {
     showNotices(core, win);
     store.set({ editor: editor.state() });
+    spellingState(store.get().editor);
     if (languageTimer !== null) win.clearTimeout(languageTimer);
     languageTimer = win.setTimeout(() => {
       languageTimer = null;
