@@ -4,53 +4,18 @@
 // size of the change (one run's text, one paragraph), not the publication.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "brisle/model/edit_session.h"
 #include "brisle/model/history.h"
-
-namespace {
-
-// Live heap bytes as the allocator hands them out (usable size, so rounding
-// is counted too). Aligned allocations go to the default operators and are
-// not counted; the value tree does not use them.
-std::atomic<long long> liveBytes{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  void* block = std::malloc(size == 0 ? 1 : size);
-  if (!block) throw std::bad_alloc();
-  liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(block)), std::memory_order_relaxed);
-  return block;
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* block) noexcept {
-  if (!block) return;
-  liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(block)), std::memory_order_relaxed);
-  std::free(block);
-}
-void operator delete[](void* block) noexcept {
-  operator delete(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  operator delete(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-  operator delete(block);
-}
+#include "live_heap.h"
 
 namespace {
 
 using namespace brisle::model;
+using brisle::bench::liveBytes;
 
 const std::string STORY_ID = "story_0000000001";
 

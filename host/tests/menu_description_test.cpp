@@ -129,5 +129,17 @@ TEST(Accelerator, RefusesWhatTheMenuCannotShow) {
   EXPECT_THROW(validateAccelerators(menus), MenuSpecError);
 }
 
+TEST(MenuOutline, ListsEveryMenuWithItsItemsOnOneLine) {
+  auto menus = parseMenuSpecs(json::parse(R"([
+    {"type": "submenu", "label": "Edit", "items": [
+      {"type": "item", "id": "edit.undo", "label": "Undo", "accelerator": "CmdOrCtrl+Z"},
+      {"type": "separator"},
+      {"type": "predefined", "which": "copy"},
+      {"type": "submenu", "label": "Find", "items": [
+        {"type": "check", "id": "view.grid", "label": "Grid", "checked": true}]}]},
+    {"type": "submenu", "label": "Help", "items": []}])"));
+  EXPECT_EQ(menuOutline(menus), "Edit[edit.undo(CmdOrCtrl+Z) - Copy Find[view.grid]] Help[]");
+}
+
 }  // namespace
 }  // namespace brisle::host

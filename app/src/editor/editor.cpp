@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "brisle/editor/text_editing.h"
 #include "brisle/model/container.h"
 #include "brisle/model/spreads.h"
 #include "brisle/render/vector_pictures.h"
@@ -214,8 +215,7 @@ Value Editor::sanitizeSelection(const Value& doc, const Value& selection) const 
   std::vector<Value> kept;
   for (const Value& id : selection["itemIds"].elements())
     if (present.count(id.asString())) kept.push_back(id);
-  Value text = selection["text"];
-  if (text.isObject() && !doc["stories"].has(text["storyId"].asStringView())) text = Value();
+  Value text = sanitizeTextSelection(doc, selection["text"]);
   return selection.with("itemIds", Value::array(std::move(kept))).with("text", text);
 }
 

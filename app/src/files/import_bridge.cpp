@@ -183,8 +183,21 @@ Value openFilters(const Editor& editor) {
   return Value::array(std::move(filters));
 }
 
+namespace {
+
+const std::vector<std::string>& pictureExtensions() {
+  static const std::vector<std::string> EXTENSIONS = {"png", "jpg", "jpeg", "gif", "webp", "svg"};
+  return EXTENSIONS;
+}
+
+}  // namespace
+
+Value pictureFilters() {
+  return Value::array({filter("Pictures", pictureExtensions())});
+}
+
 Value placeFilters(const Editor& editor) {
-  std::vector<std::string> all = {"png", "jpg", "jpeg", "gif", "webp", "svg"};
+  std::vector<std::string> all = pictureExtensions();
   for (const auto& importer : editor.extensions().importers().entries())
     addExtensions(all, importer->extensions);
   return Value::array({filter("All supported files", all)});

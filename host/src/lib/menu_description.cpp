@@ -260,6 +260,30 @@ void validateAccelerators(const std::vector<MenuSpec>& menus) {
   validateTree(menus);
 }
 
+std::string menuOutline(const std::vector<MenuSpec>& menus) {
+  std::string out;
+  for (const MenuSpec& menuSpec : menus) {
+    if (!out.empty()) out += ' ';
+    switch (menuSpec.type) {
+      case MenuSpec::Type::Separator:
+        out += '-';
+        break;
+      case MenuSpec::Type::Predefined:
+        out += predefinedItem(menuSpec.which).label;
+        break;
+      case MenuSpec::Type::Submenu:
+        out += menuSpec.label + "[" + menuOutline(menuSpec.items) + "]";
+        break;
+      case MenuSpec::Type::Item:
+      case MenuSpec::Type::Check:
+        out += menuSpec.id;
+        if (menuSpec.accelerator) out += "(" + *menuSpec.accelerator + ")";
+        break;
+    }
+  }
+  return out;
+}
+
 PredefinedItem predefinedItem(MenuSpec::Predefined which) {
   switch (which) {
     case MenuSpec::Predefined::Cut:

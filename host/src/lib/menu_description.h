@@ -58,6 +58,11 @@ Accelerator parseAccelerator(const std::string& text);
 // bad one leaves the current menu in place.
 void validateAccelerators(const std::vector<MenuSpec>& menus);
 
+// The menus as one line, for the end-to-end checks: each top menu's label
+// followed by its items in brackets (ids, "-" for separators, the standard
+// items by name, submenus by label with their own brackets).
+std::string menuOutline(const std::vector<MenuSpec>& menus);
+
 // The label and the default accelerator of a standard editing item.
 struct PredefinedItem {
   const char* label;

@@ -251,10 +251,8 @@ class EditorCore {
       if (!units.empty() && units != "auto") doc = doc.with("units", units);
       editor_ = std::make_unique<editor::Editor>(editor::createServices(fonts_.get()), doc);
       editor_->history().markSaved();
-      registerHistoryCommands(*editor_);
       editor::registerExporters(editor_->extensions());
       loadImportPlugin();
-      registerImportReportCommand();
       editor_->subscribe([this] { changed(); });
       state_.setListener([this] { changed(); });
       coreContext() = CoreContext{editor_.get(), &state_, fonts_.get()};
@@ -828,42 +826,6 @@ class EditorCore {
                                         {"kind", editor::noticeKindName(notice.kind)},
                                         {"text", notice.text},
                                         {"durationMs", notice.durationMs}}));
-  }
-
-  static void registerHistoryCommands(editor::Editor& e) {
-    editor::CommandRecord undo;
-    undo.id = "edit.undo";
-    undo.label = "Undo";
-    undo.shortcut = {"mod+z"};
-    undo.category = "edit";
-    undo.isEnabled = [](const editor::Editor& ed) { return ed.history().canUndo(); };
-    undo.run = [](editor::Editor& ed, const Value&) { ed.undo(); };
-    e.extensions().registerCommand(std::move(undo));
-    editor::CommandRecord redo;
-    redo.id = "edit.redo";
-    redo.label = "Redo";
-    redo.shortcut = {"mod+shift+z", "mod+y"};
-    redo.category = "edit";
-    redo.isEnabled = [](const editor::Editor& ed) { return ed.history().canRedo(); };
-    redo.run = [](editor::Editor& ed, const Value&) { ed.redo(); };
-    e.extensions().registerCommand(std::move(redo));
-  }
-
-  // Import Report…: the report of the last import, while its publication is
-  // the open one.
-  void registerImportReportCommand() {
-    editor::CommandRecord command;
-    command.id = "file.importReport";
-    command.label = "Import Report…";
-    command.category = "file";
-    command.isEnabled = [this](const editor::Editor& e) {
-      const Value& report = state_.get("importReport");
-      return report.isObject() && report["docId"] == e.doc()["id"];
-    };
-    command.run = [this](editor::Editor&, const Value&) {
-      state_.set("dialog", Value::object({{"id", "importReport"}}));
-    };
-    editor_->extensions().registerCommand(std::move(command));
   }
 
   void loadImportPlugin() {

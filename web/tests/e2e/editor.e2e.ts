@@ -14,12 +14,11 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
+import { chromiumArgs, findChromium, loadPlaywright, type Playwright } from "./chromium.js";
 import { serve } from "./static_server.js";
 
-type Playwright = typeof import("playwright-core");
 
 const bundle = process.argv[2];
 const webDir = process.env.BRISLE_WEB_DIR;
@@ -27,18 +26,7 @@ if (!bundle || !webDir) {
   console.error("usage: BRISLE_WEB_DIR=web node editor.e2e.mjs BUNDLE_DIR");
   process.exit(2);
 }
-const { chromium } = createRequire(path.join(webDir, "package.json"))("playwright-core") as Playwright;
-
-function findChromium(): string {
-  if (process.env.BRISLE_CHROMIUM) return process.env.BRISLE_CHROMIUM;
-  for (const dir of (process.env.PATH ?? "").split(path.delimiter)) {
-    for (const name of ["chromium", "chromium-browser"]) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error("chromium is not on PATH (scripts/setup installs Debian's chromium)");
-}
+const { chromium } = loadPlaywright(webDir);
 
 // Real files to import: the shared corpus beside the repository.
 const corpus = process.env.BRISLE_CORPUS_DIR ?? path.resolve(webDir, "..", "..", "shared", "corpus");
@@ -538,16 +526,7 @@ with zipfile.ZipFile(sys.argv[1]) as source, zipfile.ZipFile(sys.argv[2], "w", z
 }
 
 const server = await serve(bundle);
-const args = [
-  "--disable-gpu",
-  "--disable-quic",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-];
-if (process.getuid?.() === 0) args.push("--no-sandbox");
-const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args });
+const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumArgs() });
 const failures: string[] = [];
 
 try {

@@ -131,6 +131,9 @@ Value openFilters(const Editor& editor);
 // Import File…: all supported files (pictures and every importer's
 // extensions).
 Value placeFilters(const Editor& editor);
+// Picture from File… and Change Picture…: "Pictures" (png, jpg, jpeg, gif,
+// webp, svg).
+Value pictureFilters();
 
 // ---------------------------------------------------------------------------
 // The font check after a publication was opened or imported: installed

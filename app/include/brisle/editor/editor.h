@@ -127,6 +127,12 @@ class Editor {
   void setPendingFormat(Value format);
   void setPendingCharStyleId(std::optional<Value> styleId);
   void setPreferredX(std::optional<double> x) { preferredX_ = x; }
+  // Drops the pending format and character style without notifying, for
+  // selection changes that notify once for everything.
+  void clearPendingFormat() {
+    pendingFormat_ = Value();
+    pendingCharStyleId_.reset();
+  }
   // The id of the master being edited, else of the active page.
   std::string activeContainerId() const;
 

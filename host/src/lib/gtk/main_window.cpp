@@ -1,6 +1,7 @@
 #include "lib/gtk/main_window.h"
 
 #include <cstring>
+#include <iostream>
 
 #include "lib/app_identity.h"
 #include "lib/gtk/asset_scheme.h"
@@ -108,6 +109,7 @@ void MainWindow::installMenu(const std::vector<MenuSpec>& menus) {
   gtk_window_add_accel_group(GTK_WINDOW(window_), accels_);
   gtk_box_pack_start(GTK_BOX(layout_), menuBar_, FALSE, FALSE, 0);
   gtk_widget_show_all(menuBar_);
+  if (e2e_) std::cout << "[brisle] menu " << menuOutline(menus) << std::endl;
 }
 
 void MainWindow::emit(const std::string& event, const nlohmann::json& payload) {

@@ -4,6 +4,8 @@
 // which exists before the core does).
 
 import type { EditorCore, EditorState } from "../core/core_api.js";
+import type { CanvasBindings } from "../core/canvas_core.js";
+import type { MenuBarSource } from "../menus/menu_bar.js";
 import type { Platform } from "../platform/platform.js";
 import type { PagePainter, PageThumbnails } from "../render/page_painter.js";
 
@@ -41,6 +43,8 @@ export interface PageDrawing {
   core: EditorCore;
   painter: PagePainter;
   thumbnails: PageThumbnails;
+  // The interactive canvas, when the core module has it.
+  canvas?: CanvasBindings | null;
 }
 
 // What the busy indicator and the dialogs act on.
@@ -59,6 +63,8 @@ export interface ShellView {
   confirm: ConfirmRequest | null;
   drawing: PageDrawing | null;
   actions: ShellActions | null;
+  // The in-window menu bar, when the platform has no native menu.
+  menuBar: MenuBarSource | null;
 }
 
 type Listener = (view: ShellView) => void;
@@ -70,6 +76,7 @@ export class ShellStore {
     confirm: null,
     drawing: null,
     actions: null,
+    menuBar: null,
   };
   private readonly listeners = new Set<Listener>();
 

@@ -8,14 +8,15 @@
 
 import type { BundledFont, CoreFactory, EditorCore, EditorState, Notice } from "../core/core_api.js";
 import { textBridge } from "../core/text_bridge.js";
+import { canvasBindings } from "../core/canvas_core.js";
 import { createHostPlatform, type HostBridge } from "../platform/host_platform.js";
 import type { Platform, SystemFont } from "../platform/platform.js";
-import { fileNameOf } from "../platform/platform.js";
 import { createWebPlatform } from "../platform/web_platform.js";
 import type { AppRecord, ShellEditor, ShellStore } from "./app_record.js";
 import { FileFlows } from "./file_flows.js";
 import { PagePainter, PageThumbnails } from "../render/page_painter.js";
-import { confirmDiscard, registerShellCommands, wireShell } from "./shell_wiring.js";
+import { confirmDiscard, installShellCommands, wireShell } from "./shell_wiring.js";
+import type { CommandsModule } from "../core/commands_core.js";
 import type { WorkerLike } from "../import/document_import.js";
 import { IMPORT_WORKER_NAME } from "../import/worker_protocol.js";
 import { startSpelling, type SpellingModule } from "../spelling/dictionaries.js";
@@ -295,7 +296,12 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
   await prepareLanguages();
 
   const painter = new PagePainter(core);
-  const drawing = { core, painter, thumbnails: new PageThumbnails(core, painter, win) };
+  const drawing = {
+    core,
+    painter,
+    thumbnails: new PageThumbnails(core, painter, win),
+    canvas: canvasBindings(module),
+  };
   const record: AppRecord = {
     editor,
     fonts: families ? { families } : null,
@@ -307,7 +313,9 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
   };
   published = record;
 
-  registerShellCommands(core, flows, platform, pendingRuns, store);
+  // The catalogue's command functions are module functions of the core.
+  const commands = module as unknown as CommandsModule;
+  const clipboard = installShellCommands(commands, core, flows, platform, pendingRuns, store, win);
   // The import plug-in is part of the core module.
   integrations.import = core.importPluginLoaded() ? "ok" : "placeholder";
 
@@ -355,7 +363,7 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
   showNotices(core, win);
   (win as unknown as { brisle: AppRecord }).brisle = record;
 
-  wireShell(record, flows, store, fileNameOf);
+  wireShell(record, flows, store, commands, clipboard);
   env.onReady?.(record, flows);
   return record;
 }

@@ -1,22 +1,17 @@
-// What the shell wires once the editor exists: its own file commands (they
-// need the platform), the window title, the native menu, menu events, the
-// close request, files passed at start-up or by the desktop, and the
-// suppression of the web view's own handling of dropped files.
+// What the shell wires once the editor exists: the platform work of the
+// catalogue's commands, the keyboard and the clipboard (forwarded to the
+// core), the window title, the menus (native or in the window), menu
+// events, the close request, files passed at start-up or by the desktop,
+// and the suppression of the web view's own handling of dropped files.
 
-import type { CommandState, EditorCore, EditorState } from "../core/core_api.js";
-import { menuModel, MenuSync, toMenuSpec } from "../platform/menu_description.js";
-import type { Platform } from "../platform/platform.js";
+import { ClipboardGlue, isEditableOutsideCanvas } from "../clipboard/clipboard_glue.js";
+import type { CommandsModule, DispatchContext } from "../core/commands_core.js";
+import { dispatchKey, menuModel, nativeMenu, runMenuItem } from "../core/commands_core.js";
+import type { EditorCore, EditorState } from "../core/core_api.js";
+import { MenuSync } from "../platform/menu_description.js";
+import type { FileFilter, Platform } from "../platform/platform.js";
 import type { AppRecord, ShellStore } from "./app_record.js";
 import type { FileFlows } from "./file_flows.js";
-
-interface ShellCommand {
-  id: string;
-  label: string;
-  shortcut: string[];
-  category: string;
-  run: (argument: unknown) => Promise<unknown> | unknown;
-  isEnabled?: () => boolean;
-}
 
 function editorState(core: EditorCore): EditorState {
   return JSON.parse(core.state()) as EditorState;
@@ -37,66 +32,110 @@ export async function confirmDiscard(core: EditorCore, store: ShellStore): Promi
 
 let pendingSave: ((saveAs: boolean) => Promise<boolean>) | null = null;
 
-export function registerShellCommands(
+// The dialogs this shell draws; catalogue commands opening others stay
+// disabled.
+const SHELL_DIALOGS = ["importReport"];
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+// The file name without its extension, for exported pages.
+function baseName(name: string): string {
+  const dot = name.lastIndexOf(".");
+  return dot > 0 ? name.slice(0, dot) : name;
+}
+
+// The platform work the catalogue's commands hand to the shell, by action.
+function shellActions(
+  commands: CommandsModule,
+  core: EditorCore,
+  flows: FileFlows,
+  platform: Platform,
+  store: ShellStore,
+  clipboard: ClipboardGlue,
+  win: Window & typeof globalThis,
+): Record<string, (argument: unknown) => Promise<unknown> | unknown> {
+  const exportFile = (exporterId: string, options: unknown) => {
+    const file = core.exportWith(exporterId, JSON.stringify(options));
+    if ("error" in file) throw new Error(file.error);
+    return file;
+  };
+  // Picture from File… and Change Picture…: each chosen picture is placed.
+  const placePictures = async () => {
+    if (core.refusedWhileBusy()) return;
+    try {
+      const files = await platform.openFiles({ filters: JSON.parse(commands.pictureFilters()) as FileFilter[] });
+      for (const file of files) flows.placeFile(file);
+    } catch (error) {
+      core.notify(messageOf(error), "error", 0);
+    }
+  };
+  return {
+    "file.open": () => flows.openWithDialog(),
+    "file.save": () => flows.saveDocument(false),
+    "file.saveAs": () => flows.saveDocument(true),
+    "file.close": async () => {
+      if (await confirmDiscard(core, store)) core.newDocument("{}");
+    },
+    "insert.file": () => flows.placeWithDialog(),
+    "insert.picture": placePictures,
+    "picture.change": placePictures,
+    "file.print": async () => {
+      const state = editorState(core);
+      try {
+        await platform.printPdf(exportFile("pdf", {}).bytes, baseName(state.suggestedName));
+      } catch (error) {
+        core.notify(messageOf(error), "error", 0);
+      }
+    },
+    "file.exportSvg": async () => {
+      const state = editorState(core);
+      const page = state.view.activePage;
+      const name = `${baseName(state.suggestedName)}${state.pages.length > 1 ? `-p${page + 1}` : ""}.svg`;
+      try {
+        const file = exportFile("svg", { pageIndex: page });
+        const saved = await platform.saveFile(file.bytes, {
+          suggestedName: name,
+          filters: [{ name: "SVG Image", extensions: ["svg"] }],
+          target: null,
+          mimeType: file.mimeType,
+        });
+        if (saved) core.notify(`Exported “${saved.name}”`, "success", 0);
+      } catch (error) {
+        core.notify(messageOf(error), "error", 0);
+      }
+    },
+    "edit.copy": () => clipboard.copyCommand(win.document, false, win.navigator.clipboard),
+    "edit.cut": () => clipboard.copyCommand(win.document, true, win.navigator.clipboard),
+    "edit.paste": () => clipboard.pasteCommand(win.navigator.clipboard),
+    "help.website": (argument) => platform.openExternal((argument as { url: string }).url),
+  };
+}
+
+// Registers the catalogue with the platform work this shell does.
+export function installShellCommands(
+  commands: CommandsModule,
   core: EditorCore,
   flows: FileFlows,
   platform: Platform,
   pendingRuns: Promise<unknown>[],
   store: ShellStore,
-): void {
+  win: Window & typeof globalThis,
+): ClipboardGlue {
   pendingSave = (saveAs) => flows.saveDocument(saveAs);
-  const commands: ShellCommand[] = [
-    {
-      id: "file.open",
-      label: "Open…",
-      shortcut: ["mod+o"],
-      category: "file",
-      run: () => flows.openWithDialog(),
-    },
-    {
-      id: "file.save",
-      label: "Save",
-      shortcut: ["mod+s"],
-      category: "file",
-      run: () => flows.saveDocument(false),
-    },
-    {
-      id: "file.saveAs",
-      label: "Save As…",
-      shortcut: ["mod+shift+s"],
-      category: "file",
-      run: () => flows.saveDocument(true),
-    },
-    {
-      id: "file.close",
-      label: "Close Publication",
-      shortcut: ["mod+w"],
-      category: "file",
-      run: async () => {
-        if (await confirmDiscard(core, store)) core.newDocument("{}");
-      },
-    },
-    {
-      id: "insert.file",
-      label: "Import File…",
-      shortcut: [],
-      category: "insert",
-      run: () => flows.placeWithDialog(),
-    },
-  ];
-  for (const command of commands) {
-    const { run, isEnabled, ...record } = command;
-    core.registerCommand(
-      JSON.stringify(record),
-      (argumentJson) => {
-        const result = Promise.resolve(run(JSON.parse(argumentJson)));
-        pendingRuns.push(result);
-        return result;
-      },
-      isEnabled,
-    );
-  }
-  void platform;
+  const clipboard = new ClipboardGlue({
+    commands,
+    placeFile: (name, bytes, mimeType) => flows.placeFile({ name, path: null, bytes }, undefined, mimeType),
+  });
+  const actions = shellActions(commands, core, flows, platform, store, clipboard, win);
+  commands.installCommands((action, argumentJson) => {
+    const run = actions[action];
+    if (!run) return;
+    pendingRuns.push(Promise.resolve(run(JSON.parse(argumentJson))));
+  }, platform.isMac);
+  commands.setShellCapabilities(JSON.stringify(Object.keys(actions)), JSON.stringify(SHELL_DIALOGS));
+  return clipboard;
 }
 
 // Where on the active page a drop landed, in points; nothing when it missed
@@ -111,21 +150,29 @@ function dropPoint(doc: Document, event: DragEvent, zoom: number): { x: number; 
   return { x: x / zoom, y: y / zoom };
 }
 
-function isEditableFocus(doc: Document): boolean {
-  const active = doc.activeElement as HTMLElement | null;
-  if (!active) return false;
-  return active.isContentEditable || active.tagName === "INPUT" || active.tagName === "TEXTAREA";
+// What the core needs to know about where a key press or menu selection
+// happens.
+function dispatchContext(doc: Document, state: EditorState, event?: KeyboardEvent): DispatchContext {
+  return {
+    alreadyHandled: event?.defaultPrevented ?? false,
+    composing: event ? event.isComposing || event.key === "Process" : false,
+    editableFocus: isEditableOutsideCanvas(doc.activeElement),
+    modalOpen: doc.querySelector('[aria-modal="true"]') !== null,
+    fileViewOpen: state.app.backstage,
+  };
 }
 
 export function wireShell(
   record: AppRecord,
   flows: FileFlows,
   store: ShellStore,
-  nameOf: (path: string) => string,
+  commands: CommandsModule,
+  clipboard: ClipboardGlue,
 ): void {
   const { platform } = record;
   const core = record.editor.core;
   const doc = globalThis.document;
+  const now = () => globalThis.performance.now();
 
   // The title and, under the host, the menu follow every change.
   const refreshTitle = () => {
@@ -134,10 +181,7 @@ export function wireShell(
   };
   const menuSync = platform.hasNativeMenu
     ? new MenuSync(
-        () => {
-          const state = editorState(core);
-          return toMenuSpec(menuModel(state.commands, state.app.recent, nameOf));
-        },
+        () => nativeMenu(commands),
         (menus) => platform.setAppMenu(menus),
       )
     : null;
@@ -148,25 +192,45 @@ export function wireShell(
   refreshTitle();
   menuSync?.changed();
 
-  platform.onMenu((id) => {
-    if (id.startsWith("file.openRecent:")) {
-      void flows.openPath(id.slice("file.openRecent:".length), false);
-    } else if (id === "file.clearRecent") {
+  // A menu selection, from the native menu or the in-window bar.
+  const runMenu = (id: string) => {
+    const run = runMenuItem(commands, id, dispatchContext(doc, editorState(core)), now());
+    if (run.action === "openRecent") {
+      void flows.openPath(run.path, false);
+    } else if (run.action === "clearRecent") {
       void platform
         .clearRecentFiles()
         .then(async () => core.updateAppState(JSON.stringify({ recent: await platform.recentFiles() })));
-    } else if (id === "file.noRecent") {
-      // Nothing to open.
-    } else if (
-      (id === "edit.undo" || id === "edit.redo" || id === "edit.selectAll") &&
-      doc &&
-      isEditableFocus(doc)
-    ) {
-      doc.execCommand(id === "edit.selectAll" ? "selectAll" : id.slice("edit.".length));
-    } else if (!core.refusedWhileBusy()) {
-      void record.editor.execute(id);
+    } else if (run.action === "fieldEditing") {
+      doc.execCommand(run.fieldCommand);
     }
+  };
+  platform.onMenu(runMenu);
+  if (!platform.hasNativeMenu) store.set({ menuBar: { menus: () => menuModel(commands), run: runMenu } });
+
+  // Every key press goes to the core, which says whether it was a command.
+  doc.defaultView?.addEventListener("keydown", (event) => {
+    const key = {
+      key: event.key,
+      code: event.code,
+      ctrlKey: event.ctrlKey,
+      metaKey: event.metaKey,
+      altKey: event.altKey,
+      shiftKey: event.shiftKey,
+    };
+    const result = dispatchKey(commands, key, dispatchContext(doc, editorState(core), event), now());
+    if (result.outcome === "consumed") event.preventDefault();
   });
+
+  // The fit zooms measure the workspace.
+  const measure = () => {
+    const workspace = doc.querySelector('[data-testid="workspace"]');
+    if (workspace) commands.setViewport(workspace.clientWidth, workspace.clientHeight);
+  };
+  doc.defaultView?.addEventListener("resize", measure);
+  store.subscribe(measure);
+
+  clipboard.attach(doc);
 
   platform.onCloseRequested(() => confirmDiscard(core, store));
 
@@ -177,7 +241,7 @@ export function wireShell(
 
   // Files dropped on the window open or are placed here; the web view's own
   // opening of a dropped file never happens.
-  if (doc) {
+  {
     doc.addEventListener("dragover", (event) => {
       const transfer = (event as DragEvent).dataTransfer;
       if (!transfer?.types.includes("Files")) return;

@@ -7,6 +7,9 @@ import { useEffect, useRef, useState } from "preact/hooks";
 import type { EditorCore, EditorState, ImportReportRecord, ReportEntryRecord, Toast } from "../core/core_api.js";
 import type { ConfirmRequest, ShellActions, ShellStore, ShellView } from "../app/app_record.js";
 import type { PagePainter, PageThumbnails } from "../render/page_painter.js";
+import { CanvasView } from "../canvas/canvas_view.js";
+import { ToolButtons } from "../canvas/tool_buttons.js";
+import { MenuBar } from "../menus/menu_bar.js";
 
 export interface ShellProps {
   store: ShellStore;
@@ -355,13 +358,19 @@ export function Shell({ store, execute }: ShellProps) {
   const state = view.editor;
   return (
     <div class="editor" data-testid="editor" data-version={state.version}>
+      {view.menuBar ? <MenuBar source={view.menuBar} version={state.version} /> : null}
       <Toolbar state={state} execute={execute}>
         {view.drawing ? <PageNavigation state={state} core={view.drawing.core} /> : null}
+        {view.drawing?.canvas ? <ToolButtons state={state} core={view.drawing.core} bindings={view.drawing.canvas} /> : null}
       </Toolbar>
       {view.drawing ? (
         <div class="body">
           <PagesPanel state={state} core={view.drawing.core} thumbnails={view.drawing.thumbnails} />
-          <PageView state={state} core={view.drawing.core} painter={view.drawing.painter} />
+          {view.drawing.canvas ? (
+            <CanvasView state={state} bindings={view.drawing.canvas} />
+          ) : (
+            <PageView state={state} core={view.drawing.core} painter={view.drawing.painter} />
+          )}
         </div>
       ) : (
         <PlainSheet state={state} />

@@ -1,0 +1,1 @@
+list(APPEND PACKAGE_SOURCES src/selection/item_selection.cpp)

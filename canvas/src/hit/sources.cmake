@@ -1,0 +1,1 @@
+list(APPEND PACKAGE_SOURCES src/hit/hit_test.cpp)

@@ -1,0 +1,1 @@
+list(APPEND PACKAGE_SOURCES src/selection_box/handles.cpp)

@@ -1,0 +1,1 @@
+list(APPEND PACKAGE_SOURCES src/snapping/snap_targets.cpp src/snapping/snap.cpp)

@@ -1,0 +1,1 @@
+list(APPEND PACKAGE_SOURCES src/view/viewport.cpp src/view/page_layer.cpp)

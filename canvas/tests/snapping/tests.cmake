@@ -1,0 +1,3 @@
+brisle_test(canvas_snapping_tests
+  SOURCES tests/snapping/snapping_test.cpp tests/canvas_fixtures.cpp
+  DEPS brisle::canvas)

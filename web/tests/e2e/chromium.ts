@@ -1,0 +1,36 @@
+// Debian's Chromium for the end-to-end tests: where it is and how it is
+// started (headless, no network services, no sandbox as root).
+
+import fs from "node:fs";
+import { createRequire } from "node:module";
+import path from "node:path";
+
+export type Playwright = typeof import("playwright-core");
+
+export function findChromium(): string {
+  if (process.env.BRISLE_CHROMIUM) return process.env.BRISLE_CHROMIUM;
+  for (const dir of (process.env.PATH ?? "").split(path.delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error("chromium is not on PATH (scripts/setup installs Debian's chromium)");
+}
+
+export function chromiumArgs(): string[] {
+  const args = [
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+  ];
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  return args;
+}
+
+export function loadPlaywright(webDir: string): Playwright {
+  return createRequire(path.join(webDir, "package.json"))("playwright-core") as Playwright;
+}
