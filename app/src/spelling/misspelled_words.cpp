@@ -69,20 +69,21 @@ std::string dictionaryForm(std::u16string_view word) {
   return model::unicode::utf16ToUtf8(cleaned);
 }
 
-template <typename Visit>
-void forEachWord(const Value& doc, const Value& story, Visit&& visit) {
-  const auto& paragraphs = story["paragraphs"].elements();
-  for (std::size_t para = 0; para < paragraphs.size(); ++para) {
-    const ParagraphWords words = paragraphWords(doc, paragraphs[para]);
-    if (words.text.empty()) continue;
-    for (const model::WordSegment& segment :
-         model::textServices().wordSegments(words.text, words.lang)) {
-      if (!segment.wordLike || segment.end > words.text.size()) continue;
-      const std::u16string_view word =
-          std::u16string_view(words.text).substr(segment.start, segment.end - segment.start);
-      if (!checkable(word)) continue;
-      visit(para, segment.start, segment.end, word, words.langAt(segment.start));
-    }
+void checkParagraph(const Value& doc, const Value& paragraph, std::size_t para,
+                    const SpellChecker& checker, std::vector<MisspelledWord>& out) {
+  const ParagraphWords words = paragraphWords(doc, paragraph);
+  if (words.text.empty()) return;
+  for (const model::WordSegment& segment :
+       model::textServices().wordSegments(words.text, words.lang)) {
+    if (!segment.wordLike || segment.end > words.text.size()) continue;
+    const std::u16string_view word =
+        std::u16string_view(words.text).substr(segment.start, segment.end - segment.start);
+    if (!checkable(word)) continue;
+    const std::string key = checker.keyFor(words.langAt(segment.start));
+    if (key.empty() || !checker.loaded(key)) continue;
+    std::string text = dictionaryForm(word);
+    if (!checker.isCorrect(text, key))
+      out.push_back({para, segment.start, segment.end, std::move(text), key});
   }
 }
 
@@ -108,15 +109,50 @@ std::vector<std::string> dictionariesNeeded(const Value& doc, const Value& story
 std::vector<MisspelledWord> misspelledWords(const Value& doc, const Value& story,
                                             const SpellChecker& checker) {
   std::vector<MisspelledWord> out;
-  forEachWord(doc, story,
-              [&](std::size_t para, std::size_t from, std::size_t to, std::u16string_view word,
-                  const std::string& lang) {
-                const std::string key = checker.keyFor(lang);
-                if (key.empty() || !checker.loaded(key)) return;
-                const std::string text = dictionaryForm(word);
-                if (!checker.isCorrect(text, key)) out.push_back({para, from, to, text, key});
-              });
+  const auto& paragraphs = story["paragraphs"].elements();
+  for (std::size_t para = 0; para < paragraphs.size(); ++para)
+    checkParagraph(doc, paragraphs[para], para, checker, out);
   return out;
+}
+
+const std::vector<MisspelledWord>& MisspellingCache::words(const Value& doc, const Value& story,
+                                                           const SpellChecker& checker) {
+  if (story.sameNode(story_) && checker.generation() == generation_) return words_;
+  const Value styles[3] = {doc["paragraphStyles"], doc["characterStyles"], doc["meta"]};
+  bool stylesSame = checker.generation() == generation_;
+  for (int i = 0; i < 3; ++i)
+    stylesSame = stylesSame && styles[i].sameNode(styles_[i]);
+  // Paragraphs are looked up by node: an unchanged paragraph keeps its words
+  // wherever it moved.
+  std::vector<Entry> previous = stylesSame ? std::move(paragraphs_) : std::vector<Entry>();
+  paragraphs_.clear();
+  words_.clear();
+  const auto& list = story["paragraphs"].elements();
+  std::size_t hint = 0;
+  for (std::size_t para = 0; para < list.size(); ++para) {
+    Entry entry{list[para], {}};
+    bool found = false;
+    for (std::size_t tried = 0; tried < previous.size() && !found; ++tried) {
+      Entry& candidate = previous[(hint + tried) % previous.size()];
+      if (!candidate.paragraph.isNull() && candidate.paragraph.sameNode(list[para])) {
+        entry.words = std::move(candidate.words);
+        candidate.paragraph = Value();
+        hint = (hint + tried + 1) % previous.size();
+        found = true;
+      }
+    }
+    if (!found) checkParagraph(doc, list[para], 0, checker, entry.words);
+    for (MisspelledWord word : entry.words) {
+      word.para = para;
+      words_.push_back(std::move(word));
+    }
+    paragraphs_.push_back(std::move(entry));
+  }
+  story_ = story;
+  for (int i = 0; i < 3; ++i)
+    styles_[i] = styles[i];
+  generation_ = checker.generation();
+  return words_;
 }
 
 }  // namespace brisle::editor

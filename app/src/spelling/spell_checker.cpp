@@ -77,6 +77,7 @@ bool SpellChecker::loadFiles(const std::string& key, const std::string& affPath,
   dictionary->hunspell = std::move(hunspell);
   dictionaries_[key] = std::move(dictionary);
   available_.insert(key);
+  ++generation_;
   return true;
 }
 

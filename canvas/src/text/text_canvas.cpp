@@ -330,6 +330,7 @@ TextCanvas& installTextEditing(CanvasController& canvas) {
   };
   canvas.setTextEditingHooks(std::move(hooks));
   addTextOverlay(canvas, text);
+  addSpellingOverlay(canvas, text);
   return *text;
 }
 

@@ -1,9 +1,10 @@
 // Spelling in the browser build: the shell lists the dictionaries its bundle
 // ships (spellingSetAvailable), the state record says which of them the
-// story being edited needs ("spelling.needed"), the shell downloads those and
-// hands them over (spellingDeliver), and the canvas asks for the misspelled
-// words of the edited story (spellingMisspelled), computed once per version
-// of the story and set of dictionaries.
+// story being edited needs ("spelling.needed"), the shell downloads those
+// and hands them over (spellingDeliver). The canvas draws the marks itself;
+// a right-click asks for the word under the pointer and what to offer for it
+// (spellingMenuAt), and the menu's choices come back as spellingReplace and
+// spellingAddWord.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -11,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "brisle/canvas/canvas_controller.h"
+#include "brisle/canvas/text_canvas.h"
 #include "brisle/editor/editor.h"
 #include "brisle/editor/spelling.h"
+#include "brisle/editor/text_editing.h"
 #include "brisle/model/json.h"
 #include "core_context.h"
 #include "import_transfer.h"
@@ -22,25 +26,18 @@ namespace {
 
 using model::Value;
 
-struct SpellingState {
-  editor::SpellChecker checker;
-  // The last answer of spellingMisspelled and what it was computed from.
-  Value story;
-  std::size_t dictionaries = 0;
-  std::size_t userWords = 0;
-  std::string misspelledJson = "[]";
-};
-
-SpellingState& spelling() {
-  static SpellingState state;
-  return state;
+editor::SpellChecker* checker() {
+  editor::Editor* e = coreContext().editor;
+  return e ? e->services().spelling.get() : nullptr;
 }
 
-// The story of the text selection, or null.
-Value editedStory(const editor::Editor& e) {
-  const Value& text = e.selection()["text"];
-  if (!text.isObject()) return Value();
-  return e.doc()["stories"][text["storyId"].asStringView()];
+// The marks changed: the overlay is drawn again (the page layer is not).
+void repaintMarks() {
+  editor::Editor* e = coreContext().editor;
+  if (!e) return;
+  if (canvas::CanvasController* controller = canvas::getCanvasController(*e))
+    controller->invalidate();
+  e->notify();
 }
 
 Value stringList(const std::vector<std::string>& items) {
@@ -49,63 +46,80 @@ Value stringList(const std::vector<std::string>& items) {
 }
 
 void setAvailable(const std::string& keysJson) {
+  editor::SpellChecker* spelling = checker();
+  if (!spelling) return;
   std::set<std::string> keys;
-  for (const Value& key : model::parseJson(keysJson).elements())
+  const Value list = model::parseJson(keysJson);
+  for (const Value& key : list.elements())
     if (key.isString()) keys.insert(key.asString());
-  spelling().checker.setAvailable(std::move(keys));
+  spelling->setAvailable(std::move(keys));
   notifyShell();
 }
 
 bool deliver(const std::string& key, const emscripten::val& aff, const emscripten::val& dic) {
-  const bool ok = spelling().checker.loadBytes(key, bytesOf(aff), bytesOf(dic));
-  if (ok) notifyShell();
+  editor::SpellChecker* spelling = checker();
+  const bool ok = spelling && spelling->loadBytes(key, bytesOf(aff), bytesOf(dic));
+  if (ok) repaintMarks();
   return ok;
 }
 
-// [{para, from, to, word, dictionary}] of the edited story; [] without one.
-std::string misspelled() {
+// {word, dictionary, para, from, to, suggestions} for the misspelled word
+// of the edited story under the screen point (CSS pixels of the canvas), or
+// null.
+std::string menuAt(double x, double y) {
   editor::Editor* e = coreContext().editor;
-  SpellingState& state = spelling();
-  const Value story = e ? editedStory(*e) : Value();
-  if (!story.isObject()) return "[]";
-  std::size_t loaded = 0;
-  for (const std::string& key : state.checker.available())
-    loaded += state.checker.loaded(key) ? 1 : 0;
-  if (!story.sameNode(state.story) || loaded != state.dictionaries ||
-      state.checker.userWords().size() != state.userWords) {
-    std::vector<Value> words;
-    for (const editor::MisspelledWord& word :
-         editor::misspelledWords(e->doc(), story, state.checker))
-      words.push_back(Value::object({{"para", static_cast<double>(word.para)},
-                                     {"from", static_cast<double>(word.from)},
-                                     {"to", static_cast<double>(word.to)},
-                                     {"word", word.word},
-                                     {"dictionary", word.dictionary}}));
-    state.misspelledJson = model::toJson(Value::array(std::move(words)));
-    state.story = story;
-    state.dictionaries = loaded;
-    state.userWords = state.checker.userWords().size();
+  editor::SpellChecker* spelling = checker();
+  canvas::CanvasController* controller = e ? canvas::getCanvasController(*e) : nullptr;
+  canvas::TextCanvas* text = controller ? canvas::textCanvasOf(*controller) : nullptr;
+  if (!spelling || !text || !editor::isEditingText(*e)) return "null";
+  const std::optional<canvas::TextHit> hit = canvas::hitTestContainers(
+      text->containers(), e->doc(), controller->toPage(model::Point{x, y}));
+  if (!hit) return "null";
+  for (const editor::MisspelledWord& word :
+       editor::misspelledWords(e->doc(), editor::editedStory(*e), *spelling)) {
+    if (word.para != hit->position.para || hit->position.offset < word.from ||
+        hit->position.offset > word.to)
+      continue;
+    return model::toJson(Value::object(
+        {{"word", word.word},
+         {"dictionary", word.dictionary},
+         {"para", static_cast<double>(word.para)},
+         {"from", static_cast<double>(word.from)},
+         {"to", static_cast<double>(word.to)},
+         {"suggestions", stringList(spelling->suggestions(word.word, word.dictionary))}}));
   }
-  return state.misspelledJson;
+  return "null";
 }
 
-std::string suggestions(const std::string& word, const std::string& dictionary) {
-  return model::toJson(stringList(spelling().checker.suggestions(word, dictionary)));
+// Replaces the word in the edited story with the chosen suggestion, as its
+// own step in the history.
+bool replace(double para, double from, double to, const std::string& replacement) {
+  editor::Editor* e = coreContext().editor;
+  if (!e || !editor::isEditingText(*e) || replacement.empty()) return false;
+  const auto at = [](double value) { return static_cast<std::size_t>(value); };
+  editor::setTextSelection(*e, {at(para), at(from)}, model::TextPosition{at(para), at(to)});
+  return editor::typeText(*e, replacement);
 }
 
 void addWord(const std::string& word) {
-  if (word.empty()) return;
-  spelling().checker.addUserWord(word);
-  notifyShell();
+  editor::SpellChecker* spelling = checker();
+  if (!spelling || word.empty()) return;
+  spelling->addUserWord(word);
+  repaintMarks();
 }
 
 struct RegisterSection {
   RegisterSection() {
     addStateSection("spelling", [](const editor::Editor& e) {
-      const Value story = editedStory(e);
-      std::vector<std::string> needed;
-      if (story.isObject()) needed = editor::dictionariesNeeded(e.doc(), story, spelling().checker);
-      return Value::object({{"needed", stringList(needed)}});
+      const Value story = editor::editedStory(e);
+      const editor::SpellChecker* spelling = e.services().spelling.get();
+      std::vector<std::string> needed, loaded;
+      if (story.isObject() && spelling)
+        needed = editor::dictionariesNeeded(e.doc(), story, *spelling);
+      if (spelling)
+        for (const std::string& key : spelling->available())
+          if (spelling->loaded(key)) loaded.push_back(key);
+      return Value::object({{"needed", stringList(needed)}, {"loaded", stringList(loaded)}});
     });
   }
 };
@@ -116,8 +130,8 @@ EMSCRIPTEN_BINDINGS(brisle_spelling) {
   static RegisterSection section;
   emscripten::function("spellingSetAvailable", &setAvailable);
   emscripten::function("spellingDeliver", &deliver);
-  emscripten::function("spellingMisspelled", &misspelled);
-  emscripten::function("spellingSuggestions", &suggestions);
+  emscripten::function("spellingMenuAt", &menuAt);
+  emscripten::function("spellingReplace", &replace);
   emscripten::function("spellingAddWord", &addWord);
 }
 

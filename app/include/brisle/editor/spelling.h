@@ -67,14 +67,20 @@ class SpellChecker {
   std::vector<std::string> suggestions(std::string_view word, const std::string& key,
                                        std::size_t limit = 6) const;
 
-  void addUserWord(const std::string& word) { userWords_.insert(word); }
+  void addUserWord(const std::string& word) {
+    if (userWords_.insert(word).second) ++generation_;
+  }
   const std::set<std::string>& userWords() const { return userWords_; }
+  // Changes whenever a dictionary is loaded or a word added, so that what
+  // was found before can be known to be stale.
+  std::uint64_t generation() const { return generation_; }
 
  private:
   struct Dictionary;
   std::set<std::string> available_;
   std::map<std::string, std::unique_ptr<Dictionary>> dictionaries_;
   std::set<std::string> userWords_;
+  std::uint64_t generation_ = 0;
 };
 
 // The dictionary keys the story's text needs that are available and not
@@ -87,6 +93,28 @@ std::vector<std::string> dictionariesNeeded(const model::Value& doc, const model
 // dictionary is not loaded, are not checked.
 std::vector<MisspelledWord> misspelledWords(const model::Value& doc, const model::Value& story,
                                             const SpellChecker& checker);
+
+// The misspelled words of a story as it is edited: each paragraph is
+// checked again only when it changed (paragraphs are shared between
+// versions, so an unchanged one is the same node), or when the styles, the
+// publication's language or the checker's dictionaries changed. A keystroke
+// costs the edited paragraph, not the story.
+class MisspellingCache {
+ public:
+  const std::vector<MisspelledWord>& words(const model::Value& doc, const model::Value& story,
+                                           const SpellChecker& checker);
+
+ private:
+  struct Entry {
+    model::Value paragraph;
+    std::vector<MisspelledWord> words;  // `para` 0; placed on reading
+  };
+  std::vector<Entry> paragraphs_;
+  model::Value story_;
+  model::Value styles_[3];  // paragraph styles, character styles, meta
+  std::uint64_t generation_ = ~std::uint64_t(0);
+  std::vector<MisspelledWord> words_;
+};
 
 // A checker over the dictionaries installed in `directory` (Debian:
 // /usr/share/hunspell), loading each the first time it is needed.

@@ -6,9 +6,15 @@
 export interface SpellingModule {
   spellingSetAvailable(keysJson: string): void;
   spellingDeliver(key: string, aff: Uint8Array, dic: Uint8Array): boolean;
-  spellingMisspelled(): string;
-  spellingSuggestions(word: string, dictionary: string): string;
+  spellingMenuAt(x: number, y: number): string;
+  spellingReplace(para: number, from: number, to: number, replacement: string): boolean;
   spellingAddWord(word: string): void;
+}
+
+// The module of the running editor, for the spelling menu.
+let current: SpellingModule | null = null;
+export function spellingModule(): SpellingModule | null {
+  return current;
 }
 
 interface SpellingState {
@@ -23,6 +29,7 @@ async function bytesOf(url: URL): Promise<Uint8Array> {
 
 // Returns the function to call with each new state record.
 export function startSpelling(module: SpellingModule, baseUrl: URL): (state: unknown) => void {
+  current = module;
   const requested = new Set<string>();
   fetch(new URL("dictionaries/index.json", baseUrl))
     .then((response) => (response.ok ? response.json() : []))

@@ -8,6 +8,7 @@ import type { EditorCore, EditorState, ImportReportRecord, ReportEntryRecord, To
 import type { ConfirmRequest, ShellActions, ShellStore, ShellView } from "../app/app_record.js";
 import type { PagePainter, PageThumbnails } from "../render/page_painter.js";
 import { CanvasView } from "../canvas/canvas_view.js";
+import { SpellingMenu } from "../spelling/spelling_menu.js";
 import { ToolButtons } from "../canvas/tool_buttons.js";
 import { MenuBar } from "../menus/menu_bar.js";
 
@@ -376,6 +377,7 @@ export function Shell({ store, execute }: ShellProps) {
         <PlainSheet state={state} />
       )}
       <Toasts toasts={state.app.toasts} />
+      <SpellingMenu />
       {state.app.dialog?.id === "importReport" && state.app.importReport && view.actions ? (
         <ImportReportDialog report={state.app.importReport} pages={state.pages.length} actions={view.actions} />
       ) : null}
