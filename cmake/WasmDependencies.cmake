@@ -1,7 +1,7 @@
 # Third-party libraries of the WebAssembly build, under the names that the
 # native build gives Debian's -dev packages (cmake/BrisleDependencies.cmake):
 #   brisle_dep_zlib, brisle_dep_libzip, brisle_dep_harfbuzz (with hb-subset),
-#   brisle_gtest (GoogleTest, its main and GoogleMock).
+#   brisle_dep_hunspell, brisle_gtest (GoogleTest, its main and GoogleMock).
 # scripts/setup.d/20-wasm-deps compiles them from Debian's source packages
 # into a cache outside the work tree, one install prefix per package named
 # after the version pinned in scripts/wasm/versions.txt; this file only links
@@ -70,6 +70,8 @@ brisle_wasm_import(brisle_dep_libzip libzip libzip.a include)
 set_property(TARGET brisle_dep_libzip PROPERTY INTERFACE_LINK_LIBRARIES brisle_dep_zlib)
 # Public HarfBuzz headers are included as <hb.h>, <hb-subset.h>, as natively.
 brisle_wasm_import(brisle_dep_harfbuzz harfbuzz libharfbuzz-subset.a include/harfbuzz)
+# Included as <hunspell.hxx>, as pkg-config gives it natively.
+brisle_wasm_import(brisle_dep_hunspell hunspell libhunspell.a include/hunspell)
 
 if(BRISLE_TESTS)
   brisle_wasm_import(brisle_wasm_gtest googletest libgtest.a include)

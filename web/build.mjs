@@ -3,7 +3,8 @@
 //   worker, a module worker over its own instance of the core),
 //   assets/app.css, assets/brisle-core.{js,wasm},
 //   fonts/ (the built-in fonts with their licences and a gzip copy of each
-//   font), hyphenation/*.bhyp
+//   font), hyphenation/*.bhyp, dictionaries/ (the spelling dictionaries and
+//   their index.json)
 // and, with --tests, the shell's unit and end-to-end tests as node modules.
 //
 //   node build.mjs --out DIR --core DIR --fonts DIR --hyphenation DIR [--tests DIR]
@@ -115,6 +116,17 @@ for (const name of ["brisle-core.js", "brisle-core.wasm"]) {
 mirror(args.fonts, path.join(out, "fonts"));
 gzipFonts(path.join(out, "fonts"));
 mirror(args.hyphenation, path.join(out, "hyphenation"), (name) => name.endsWith(".bhyp"));
+// Spelling dictionaries, fetched by the core when a story first needs one:
+// --dictionaries names the folder and --dictionary-keys the ones shipped.
+if (args.dictionaries) {
+  const keys = new Set((args["dictionary-keys"] ?? "").split(",").filter(Boolean));
+  const shipped = (name) => keys.has(name.replace(/\.(aff|dic)$/, ""));
+  mirror(args.dictionaries, path.join(out, "dictionaries"), shipped);
+  fs.writeFileSync(
+    path.join(out, "dictionaries", "index.json"),
+    JSON.stringify([...keys].filter((key) => fs.existsSync(path.join(args.dictionaries, `${key}.dic`))).sort()),
+  );
+}
 
 if (args.tests) {
   const tests = path.resolve(args.tests);

@@ -13,6 +13,7 @@ void registerCatalogue(Editor& editor, std::shared_ptr<CommandHost> host, Applic
   catalogue::registerPageCommands(context);
   catalogue::registerViewCommands(context);
   catalogue::registerToolCommands(context);
+  catalogue::registerSpellingCommands(context);
   // Application commands; page.add and page.delete replace the core
   // records in place.
   catalogue::registerFileCommands(context);

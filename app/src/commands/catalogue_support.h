@@ -93,6 +93,7 @@ Value itemSelection(const std::vector<std::string>& ids);
 
 // The groups, in catalogue order.
 void registerEditCommands(const Context& context);
+void registerSpellingCommands(const Context& context);
 void registerTextFormatCommands(const Context& context);
 void registerInsertTextCommands(const Context& context);
 void registerArrangeCommands(const Context& context);

@@ -9,6 +9,7 @@ list(APPEND PACKAGE_SOURCES
   src/commands/menus.cpp
   src/commands/object_commands.cpp
   src/commands/shortcuts.cpp
+  src/commands/spelling_commands.cpp
   src/commands/text_commands.cpp
   src/commands/tool_commands.cpp
   src/commands/view_commands.cpp)

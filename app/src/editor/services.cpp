@@ -1,5 +1,7 @@
 #include "brisle/editor/services.h"
 
+#include "brisle/editor/spelling.h"
+
 #include "brisle/editor/vector_pictures.h"
 #include "brisle/typeset/layout/typeset_engine.h"
 
@@ -44,6 +46,7 @@ void bindTextGeometry(Services& services) {
 Services createServices(const typeset::HbFontRegistry* registry) {
   Services services;
   bindTextGeometry(services);
+  services.spelling = std::make_shared<SpellChecker>();
   if (!registry) {
     services.layout = [](const Value&) { return emptyLayout(); };
     return services;

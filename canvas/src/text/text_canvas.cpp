@@ -351,6 +351,7 @@ TextCanvas& installTextEditing(CanvasController& canvas) {
   };
   canvas.setTextEditingHooks(std::move(hooks));
   addTextOverlay(canvas, text);
+  addSpellingOverlay(canvas, text);
   return *text;
 }
 

@@ -22,5 +22,7 @@ std::unique_ptr<Gesture> makeTextDragGesture(TextCanvas& text, TextGranularity g
 // Caret, selection, composition underline and cell highlight of the
 // edited story, in the text-state layer.
 void addTextOverlay(CanvasController& canvas, std::shared_ptr<TextCanvas> text);
+// Red wavy lines under the misspelled words of the edited story.
+void addSpellingOverlay(CanvasController& canvas, std::shared_ptr<TextCanvas> text);
 
 }  // namespace brisle::canvas

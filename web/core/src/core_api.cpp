@@ -149,7 +149,9 @@ class EditorCore {
   // done({loaded, failed, error}) once all have answered.
   void loadHyphenation(const std::string& tagsJson, val done) {
     std::vector<std::string> tags;
-    for (const Value& tag : parse(tagsJson).elements())
+    // The parsed list must outlive the loop over its elements.
+    const Value list = parse(tagsJson);
+    for (const Value& tag : list.elements())
       tags.push_back(tag.asString());
     typeset::loadHyphenation(tags, [done](const typeset::HyphenationLoadResult& result) {
       done(model::toJson(Value::object({{"loaded", stringList(result.loadedKeys)},

@@ -31,6 +31,7 @@ class TypesetEngine;
 
 namespace brisle::editor {
 
+class SpellChecker;
 using model::Value;
 
 using LayoutResult = std::shared_ptr<const typeset::DocumentLayout>;
@@ -64,6 +65,9 @@ struct Services {
                                     std::string_view storyId, model::TextPosition position,
                                     typeset::LineSide which)>
       lineBoundary;
+  // The dictionaries of this window's spelling; never null from
+  // createServices. Empty until dictionaries are loaded into it.
+  std::shared_ptr<SpellChecker> spelling;
 };
 
 // A layout with three empty maps.

@@ -152,6 +152,8 @@ class TextCanvas {
   std::optional<InputPlacement> inputPlacement() const;
   // Scrolls the view so that the caret is inside it with a margin.
   void scrollCaretIntoView();
+  // Frame space of the container to screen, when a placement shows it.
+  std::optional<model::Matrix> screenMatrix(const TextContainer& container) const;
 
  private:
   struct Composition {
@@ -171,9 +173,6 @@ class TextCanvas {
   void afterCaretChange();
   // The caret position, after the composed text while composing.
   std::optional<model::TextPosition> caretPosition() const;
-  // Frame space of the container to screen, when a placement shows it.
-  std::optional<model::Matrix> screenMatrix(const TextContainer& container) const;
-
   CanvasController& canvas_;
   KeyPlatform platform_ = KeyPlatform::Other;
   LinkCallbacks links_;

@@ -25,6 +25,7 @@ import type { KeyValueStore } from "../platform/platform.js";
 import { memoryStore } from "../platform/web_platform.js";
 import { SettingsStore } from "../settings/settings_store.js";
 import { installTexts, t } from "../texts/texts.js";
+import { startSpelling, type SpellingModule } from "../spelling/dictionaries.js";
 
 const stageEngine = () => t("app.loadingEngine");
 const stagePlugins = () => t("app.loadingPlugins");
@@ -394,9 +395,11 @@ async function start(env: BootEnvironment): Promise<AppRecord> {
   // Languages a new version brings get their hyphenation patterns, 120 ms
   // after the publication last changed.
   let languageTimer: number | null = null;
+  const spellingState = startSpelling(module as unknown as SpellingModule, baseUrl);
   core.subscribe(() => {
     showNotices(core, win);
     store.set({ editor: editor.state() });
+    spellingState(store.get().editor);
     if (languageTimer !== null) win.clearTimeout(languageTimer);
     languageTimer = win.setTimeout(() => {
       languageTimer = null;

@@ -12,6 +12,7 @@ import { PreferencesDialog } from "../dialogs/preferences.js";
 import { t } from "../texts/texts.js";
 import type { PagePainter, PageThumbnails } from "../render/page_painter.js";
 import { CanvasView } from "../canvas/canvas_view.js";
+import { SpellingMenu } from "../spelling/spelling_menu.js";
 import { ToolButtons } from "../canvas/tool_buttons.js";
 import { MenuBar } from "../menus/menu_bar.js";
 
@@ -428,6 +429,7 @@ export function Shell({ store, execute }: ShellProps) {
         <PlainSheet state={state} />
       )}
       <Toasts toasts={state.app.toasts} />
+      <SpellingMenu />
       {state.app.dialog?.id === "importReport" && state.app.importReport && view.actions ? (
         <ImportReportDialog report={state.app.importReport} pages={state.pages.length} actions={view.actions} />
       ) : null}
