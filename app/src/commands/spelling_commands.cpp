@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "brisle/editor/application_state.h"
+#include "brisle/editor/interface_texts.h"
 #include "brisle/editor/spelling.h"
 #include "brisle/editor/text_editing.h"
 #include "catalogue_support.h"
@@ -14,12 +15,6 @@ namespace brisle::editor {
 namespace catalogue {
 
 namespace {
-
-constexpr const char* NO_MISTAKES = "No misspelled words in this story.";
-constexpr const char* NO_DICTIONARY =
-    "There is no spelling dictionary for the language of this text.";
-constexpr const char* STILL_LOADING =
-    "The spelling dictionary is still loading. Try again in a moment.";
 
 bool before(const MisspelledWord& word, model::TextPosition position) {
   return word.para < position.para || (word.para == position.para && word.from < position.offset);
@@ -40,18 +35,18 @@ void checkSpelling(Editor& editor, ApplicationState* app) {
   const Value story = editedStory(editor);
   if (!dictionariesNeeded(editor.doc(), story, *checker).empty()) {
     // The browser build is still downloading a dictionary this text needs.
-    if (app) app->notify(STILL_LOADING, NoticeKind::Info);
+    if (app) app->notify(t("toast.dictionaryLoading"), NoticeKind::Info);
     return;
   }
   const auto& keys = checker->available();
   if (std::none_of(keys.begin(), keys.end(),
                    [&](const std::string& key) { return checker->loaded(key); })) {
-    if (app) app->notify(NO_DICTIONARY, NoticeKind::Warning);
+    if (app) app->notify(t("toast.noDictionary"), NoticeKind::Warning);
     return;
   }
   const std::vector<MisspelledWord> words = misspelledWords(editor.doc(), story, *checker);
   if (words.empty()) {
-    if (app) app->notify(NO_MISTAKES, NoticeKind::Success);
+    if (app) app->notify(t("toast.noMisspellings"), NoticeKind::Success);
     return;
   }
   const model::TextPosition caret = selection->range().end;

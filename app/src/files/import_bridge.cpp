@@ -195,7 +195,7 @@ const std::vector<std::string>& pictureExtensions() {
 }  // namespace
 
 Value pictureFilters() {
-  return Value::array({filter("Pictures", pictureExtensions())});
+  return Value::array({filter(t("filter.pictures"), pictureExtensions())});
 }
 
 Value placeFilters(const Editor& editor) {

@@ -108,6 +108,22 @@ constexpr InterfaceText ENGLISH_TEXTS[] = {
     {"ui.copy", "Copy"},
     {"ui.mixed", "(mixed)"},
     {"ui.none", "None"},
+    {"ui.tools", "Tools"},
+    {"ui.fitPage", "Fit page"},
+    {"ui.fitWidth", "Fit width"},
+    {"ui.spreads", "Spreads"},
+    {"ui.toolSelect", "Select"},
+    {"ui.toolText", "Text box"},
+    {"ui.toolImage", "Picture frame"},
+    {"ui.toolTable", "Table"},
+    {"ui.toolRect", "Rectangle"},
+    {"ui.toolEllipse", "Ellipse"},
+    {"ui.toolLine", "Line"},
+    {"ui.toolHand", "Hand"},
+    {"ui.toolZoom", "Zoom"},
+    {"ui.addToDictionary", "Add to Dictionary"},
+    {"ui.noSuggestions", "No suggestions"},
+    {"ui.spellingOf", "Spelling of {word}"},
     {"ui.ok", "OK"},
     {"ui.cancel", "Cancel"},
     {"ui.apply", "Apply"},
@@ -422,6 +438,11 @@ constexpr InterfaceText ENGLISH_TEXTS[] = {
     // Notifications
     {"toast.saved", "Saved “{name}”"},
     {"toast.exported", "Exported “{name}”"},
+    {"toast.noMisspellings", "No misspelled words in this story."},
+    {"toast.noDictionary", "There is no spelling dictionary for the language of this text."},
+    {"toast.dictionaryLoading", "The spelling dictionary is still loading. Try again in a moment."},
+    {"toast.noSuchPage", "No such page."},
+    {"toast.unknownSheet", "Unknown sheet size."},
     {"toast.openFailed", "Could not open “{name}”: {error}"},
     {"toast.importFailed", "Could not import “{name}”: {error}"},
     {"toast.noImporter", "No importer for “{name}”."},
@@ -462,6 +483,7 @@ constexpr InterfaceText ENGLISH_TEXTS[] = {
 
     // File filters
     {"filter.allSupported", "All supported files"},
+    {"filter.pictures", "Pictures"},
 
     // Import and layout report entries
     {"report.textOverflow",

@@ -29,8 +29,15 @@ const char* const SCANNED[] = {"app/src", "web/core/src", "web/shell/src", "canv
 
 // Not interface text by nature: the catalogue itself and the sample
 // content of the template publications (text of a document, not of the
-// interface).
-const char* const EXEMPT_FOLDERS[] = {"app/src/texts/", "app/src/templates/"};
+// interface). Command records carry their own labels and shortcuts, which
+// the catalogue overrides per language with "cmd.<id>" keys; the files that
+// register commands are named *_commands.cpp.
+const char* const EXEMPT_FOLDERS[] = {"app/src/texts/", "app/src/templates/", "app/src/commands/"};
+const char* const COMMAND_FILE_SUFFIX = "_commands.cpp";
+
+// KeyboardEvent.key names the input code compares with.
+const char* const KEY_NAMES[] = {"Escape", "Enter", "Tab", "Home",    "End",  "Backspace",
+                                 "Delete", "Shift", "Alt", "Control", "Meta", "Process"};
 
 // Files whose texts are still to be moved onto the catalogue. Each entry
 // goes once its file looks its texts up.
@@ -63,6 +70,18 @@ const Allowed ALLOWED[] = {
     {"web/shell/src/platform/menu_description.ts", "Enter", "accelerator syntax"},
     {"web/shell/src/platform/web_platform.ts", "AbortError", "a DOMException name"},
     {"web/shell/src/app/shell_wiring.ts", "Files", "a DataTransfer type"},
+    {"app/src/editing/text_selection.cpp", "Arab", "an ISO 15924 script code"},
+    {"app/src/editing/text_selection.cpp", "Hebr", "an ISO 15924 script code"},
+    {"app/src/editing/text_selection.cpp", "Syrc", "an ISO 15924 script code"},
+    {"app/src/editing/text_selection.cpp", "Thaa", "an ISO 15924 script code"},
+    {"app/src/editing/text_selection.cpp", "Nkoo", "an ISO 15924 script code"},
+    {"canvas/src/tools/insert/creating.cpp", "Insert text box", "an undo label"},
+    {"canvas/src/tools/insert/creating.cpp", "Insert picture frame", "an undo label"},
+    {"canvas/src/tools/insert/creating.cpp", "Insert table", "an undo label"},
+    {"canvas/src/tools/insert/creating.cpp", "Insert shape", "an undo label"},
+    {"canvas/src/controller/standard_parts.cpp", "Nudge", "an undo label"},
+    {"web/shell/src/canvas/text_input.ts", "Text editing",
+     "the accessible name the hidden text input is found by"},
 };
 
 struct Literal {
@@ -208,6 +227,9 @@ bool looksLikeInterfaceText(const Literal& literal) {
 bool exempt(const Source& source, const Literal& literal) {
   for (const char* folder : EXEMPT_FOLDERS)
     if (source.path.starts_with(folder)) return true;
+  if (source.path.ends_with(COMMAND_FILE_SUFFIX)) return true;
+  for (const char* key : KEY_NAMES)
+    if (literal.text == key) return true;
   for (const char* file : NOT_YET_MIGRATED)
     if (source.path == file) return true;
   for (const Allowed& allowed : ALLOWED)
@@ -217,9 +239,9 @@ bool exempt(const Source& source, const Literal& literal) {
     start = source.text.find('\n', start) + 1;
   const std::string line = source.text.substr(start, source.text.find('\n', start) - start);
   // Log lines are for developers; command labels are the command
-  // catalogue's own texts.
+  // catalogue's own texts, and undo labels the transactions' own.
   static const std::regex notInterface(
-      R"((console\.|std::cerr|logic_error|"\[brisle\]|\blabel(:|\s*=)\s*["`]))");
+      R"((console\.|std::cerr|logic_error|"\[brisle\]|\blabel(:|\s*=)\s*["`]|\b(apply|commitPreview)\(\s*"|_LABEL\s*=\s*"))");
   return std::regex_search(line, notInterface);
 }
 

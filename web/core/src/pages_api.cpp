@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "brisle/editor/editor.h"
+#include "brisle/editor/interface_texts.h"
 #include "brisle/editor/page_list.h"
 #include "brisle/editor/pages.h"
 #include "brisle/model/booklet.h"
@@ -241,7 +242,7 @@ std::string bindingNotes(const std::string& binding) {
 std::string sectionDraft(double pageIndex) {
   return withEditor([&](editor::Editor& e) {
     std::size_t at = index(pageIndex);
-    if (at >= e.doc()["pages"].size()) throw std::out_of_range("No such page.");
+    if (at >= e.doc()["pages"].size()) throw std::out_of_range(editor::t("toast.noSuchPage"));
     Value section = model::sectionDraftForPage(e.doc(), at);
     return Value::object({{"section", section},
                           {"preview", model::sectionPreview(section)},
@@ -310,7 +311,7 @@ std::string createBooklet(const std::string& settingsJson, const std::string& lo
     std::optional<std::string> units;
     if (options["units"].isString()) units = options["units"].asString();
     std::optional<Value> doc = model::createBookletDocument(settings, locale, units);
-    if (!doc) throw std::invalid_argument("Unknown sheet size.");
+    if (!doc) throw std::invalid_argument(editor::t("toast.unknownSheet"));
     e.replaceDocument(*doc, model::AssetStore(), std::nullopt);
     return changed(true);
   });
@@ -331,7 +332,7 @@ std::string convertToBooklet(const std::string& optionsJson) {
   return withEditor([&](editor::Editor& e) {
     model::BookletConversion conversion = conversionOf(e.doc(), model::parseJson(optionsJson));
     long long added = editor::convertToBookletNow(e, conversion);
-    if (added < 0) throw std::invalid_argument("Unknown sheet size.");
+    if (added < 0) throw std::invalid_argument(editor::t("toast.unknownSheet"));
     return Value::object({{"changed", true}, {"pagesAdded", added}});
   });
 }

@@ -5,6 +5,7 @@
 // and the suppression of the web view's own handling of dropped files.
 
 import { ClipboardGlue, isEditableOutsideCanvas } from "../clipboard/clipboard_glue.js";
+import { t } from "../texts/texts.js";
 import type { CommandsModule, DispatchContext } from "../core/commands_core.js";
 import { dispatchKey, menuModel, nativeMenu, runMenuItem } from "../core/commands_core.js";
 import type { CanvasBindings } from "../core/canvas_core.js";
@@ -103,7 +104,7 @@ function shellActions(
           target: null,
           mimeType: file.mimeType,
         });
-        if (saved) core.notify(`Exported “${saved.name}”`, "success", 0);
+        if (saved) core.notify(t("toast.exported", { name: saved.name }), "success", 0);
       } catch (error) {
         core.notify(messageOf(error), "error", 0);
       }

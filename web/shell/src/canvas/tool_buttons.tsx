@@ -3,17 +3,19 @@
 
 import type { EditorCore, EditorState } from "../core/core_api.js";
 import type { CanvasBindings } from "../core/canvas_core.js";
+import { t } from "../texts/texts.js";
 
+// Tool ids and the keys of their button labels.
 const TOOLS: [string, string][] = [
-  ["select", "Select"],
-  ["text", "Text box"],
-  ["image", "Picture frame"],
-  ["table", "Table"],
-  ["rect", "Rectangle"],
-  ["ellipse", "Ellipse"],
-  ["line", "Line"],
-  ["hand", "Hand"],
-  ["zoom", "Zoom"],
+  ["select", "ui.toolSelect"],
+  ["text", "ui.toolText"],
+  ["image", "ui.toolImage"],
+  ["table", "ui.toolTable"],
+  ["rect", "ui.toolRect"],
+  ["ellipse", "ui.toolEllipse"],
+  ["line", "ui.toolLine"],
+  ["hand", "ui.toolHand"],
+  ["zoom", "ui.toolZoom"],
 ];
 
 export function ToolButtons({
@@ -27,17 +29,17 @@ export function ToolButtons({
 }) {
   const spread = state.view.spread === "two-page";
   return (
-    <span class="tool-buttons" role="group" aria-label="Tools">
-      {TOOLS.map(([id, label]) => (
+    <span class="tool-buttons" role="group" aria-label={t("ui.tools")}>
+      {TOOLS.map(([id, key]) => (
         <button type="button" data-tool={id} aria-pressed={state.tool === id} onClick={() => core.setTool(id)}>
-          {label}
+          {t(key)}
         </button>
       ))}
       <button type="button" data-view="fitPage" onClick={() => bindings.fit("page")}>
-        Fit page
+        {t("ui.fitPage")}
       </button>
       <button type="button" data-view="fitWidth" onClick={() => bindings.fit("width")}>
-        Fit width
+        {t("ui.fitWidth")}
       </button>
       <button
         type="button"
@@ -45,7 +47,7 @@ export function ToolButtons({
         aria-pressed={spread}
         onClick={() => core.setView(JSON.stringify({ spread: spread ? "single" : "two-page" }))}
       >
-        Spreads
+        {t("ui.spreads")}
       </button>
       <span class="zoom-readout" data-testid="zoom">
         {Math.round((state.view.zoom || 1) * 100)}%

@@ -28,7 +28,7 @@ async function bytesOf(url: URL): Promise<Uint8Array> {
 }
 
 // Returns the function to call with each new state record.
-export function startSpelling(module: SpellingModule, baseUrl: URL): (state: unknown) => void {
+export function startSpelling(module: SpellingModule, baseUrl: string | URL): (state: unknown) => void {
   current = module;
   const requested = new Set<string>();
   fetch(new URL("dictionaries/index.json", baseUrl))

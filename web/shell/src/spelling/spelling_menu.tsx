@@ -5,6 +5,7 @@
 
 import { useEffect, useRef, useState } from "preact/hooks";
 
+import { t } from "../texts/texts.js";
 import { spellingModule } from "./dictionaries.js";
 
 interface WordMenu {
@@ -18,8 +19,6 @@ interface WordMenu {
   top: number;
 }
 
-export const ADD_TO_DICTIONARY = "Add to Dictionary";
-export const NO_SUGGESTIONS = "No suggestions";
 
 export function SpellingMenu() {
   const [menu, setMenu] = useState<WordMenu | null>(null);
@@ -73,7 +72,7 @@ export function SpellingMenu() {
     <ul
       class="menu-items spelling-menu"
       role="menu"
-      aria-label={`Spelling of ${menu.word}`}
+      aria-label={t("ui.spellingOf", { word: menu.word })}
       ref={list}
       style={{ position: "fixed", left: `${menu.left}px`, top: `${menu.top}px` }}
       onKeyDown={keys}
@@ -81,7 +80,7 @@ export function SpellingMenu() {
       {menu.suggestions.length === 0 ? (
         <li role="none">
           <button type="button" role="menuitem" class="menu-item" disabled>
-            {NO_SUGGESTIONS}
+            {t("ui.noSuggestions")}
           </button>
         </li>
       ) : (
@@ -112,7 +111,7 @@ export function SpellingMenu() {
             done();
           }}
         >
-          {ADD_TO_DICTIONARY}
+          {t("ui.addToDictionary")}
         </button>
       </li>
     </ul>
