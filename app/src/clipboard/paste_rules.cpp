@@ -6,6 +6,8 @@
 
 #include "brisle/editor/clipboard.h"
 #include "brisle/editor/editor.h"
+#include "brisle/editor/item_selection.h"
+#include "brisle/editor/text_editing.h"
 #include "brisle/import/html.h"
 #include "brisle/model/copy_ops.h"
 #include "brisle/model/factories.h"
@@ -137,8 +139,10 @@ bool pasteItems(Editor& editor, const ClipboardPayload& payload, double offset) 
   return true;
 }
 
-// A frame holding the text, centred on the page, selected.
-bool pasteAsTextFrame(Editor& editor, std::string_view text) {
+// A frame holding the text, selected: around the middle of the visible
+// canvas when given, else centred on the page.
+bool pasteAsTextFrame(Editor& editor, std::string_view text,
+                      std::optional<model::Point> canvasCentre) {
   if (text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos) return false;
   std::string normalised;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -149,12 +153,18 @@ bool pasteAsTextFrame(Editor& editor, std::string_view text) {
       normalised += text[i];
     }
   }
-  const Value& setup = editor.doc()["setup"];
-  double pageWidth = setup["width"].asNumber(0), pageHeight = setup["height"].asNumber(0);
-  double width = std::min(pageWidth * 0.6, 360.0), height = std::min(pageHeight * 0.4, 200.0);
+  model::Rect box;
+  if (canvasCentre) {
+    box = {canvasCentre->x - CANVAS_PASTE_WIDTH / 2, canvasCentre->y - CANVAS_PASTE_HEIGHT / 2,
+           CANVAS_PASTE_WIDTH, CANVAS_PASTE_HEIGHT};
+  } else {
+    const Value& setup = editor.doc()["setup"];
+    double pageWidth = setup["width"].asNumber(0), pageHeight = setup["height"].asNumber(0);
+    double width = std::min(pageWidth * 0.6, 360.0), height = std::min(pageHeight * 0.4, 200.0);
+    box = {(pageWidth - width) / 2, (pageHeight - height) / 2, width, height};
+  }
   Value story = model::createStory(normalised);
-  Value frame = model::createTextFrame(
-      {(pageWidth - width) / 2, (pageHeight - height) / 2, width, height}, story["id"].asString());
+  Value frame = model::createTextFrame(box, story["id"].asString());
   std::string container = editor.activeContainerId();
   editor.apply(PASTE_LABEL, [&](model::Draft& draft) {
     model::addTextFrameWithStory(draft, container, frame, story);
@@ -183,16 +193,10 @@ std::optional<ClipboardPayload> copySelection(const Editor& editor) {
 }
 
 bool deleteSelectedContent(Editor& editor) {
-  if (editor.selection()["text"].isObject())
-    return replaceSelectedText(editor, [](Value&, TextPosition caret) { return caret; });
-  std::vector<std::string> unlocked;
-  for (const Value& item : editor.selectedItems())
-    if (!item["locked"].isTrue()) unlocked.push_back(item["id"].asString());
-  if (unlocked.empty()) return false;
-  model::EditOptions options;
-  options.selectionAfter = emptySelection();
-  return editor.apply(
-      "Delete", [&](model::Draft& draft) { model::deleteItems(draft, unlocked); }, options);
+  if (isEditingText(editor)) return deleteForward(editor);
+  bool deleted = deleteSelection(editor);
+  editor.clearSelection();
+  return deleted;
 }
 
 std::optional<ClipboardPayload> cutSelection(Editor& editor) {
@@ -235,10 +239,11 @@ std::optional<ClipboardPayload> ClipboardSession::copyOrCut(Editor& editor, bool
   return payload;
 }
 
-bool ClipboardSession::pasteText(Editor& editor, std::string_view text) {
+bool ClipboardSession::pasteText(Editor& editor, std::string_view text,
+                                 std::optional<model::Point> canvasCentre) {
   if (remembered_ && remembered_->plainText == text) return pastePayload(editor, *remembered_);
   if (editor.selection()["text"].isObject()) return pastePlainString(editor, text);
-  return pasteAsTextFrame(editor, text);
+  return pasteAsTextFrame(editor, text, canvasCentre);
 }
 
 bool ClipboardSession::pasteOffer(Editor& editor, const ClipboardOffer& offer) {
@@ -259,7 +264,7 @@ bool ClipboardSession::pasteOffer(Editor& editor, const ClipboardOffer& offer) {
       return pastePayload(editor, converted);
     }
   }
-  return pasteText(editor, plain);
+  return pasteText(editor, plain, offer.canvasCentre);
 }
 
 bool ClipboardSession::pasteRemembered(Editor& editor) {

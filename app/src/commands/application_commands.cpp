@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "brisle/editor/application_state.h"
+#include "brisle/editor/pages.h"
 #include "brisle/model/draft.h"
 #include "catalogue_support.h"
 
@@ -49,12 +50,13 @@ double fitZoomFor(const Editor& editor, const CommandHost* host, bool widthOnly)
   return std::clamp(zoom, 0.05, 16.0);
 }
 
-void toggleSuppressFolio(Editor& editor) {
-  std::size_t index = activePage(editor);
-  bool suppressed = editor.doc()["pages"][index]["suppressFolio"].isTrue();
-  editor.apply(suppressed ? "Show page number" : "Suppress page number", [&](model::Draft& draft) {
-    draft.set({"pages", index, "suppressFolio"}, !suppressed);
-  });
+std::size_t activeSpreadSize(const Editor& editor) {
+  return pagesToDelete(editor.doc(), activePage(editor)).size();
+}
+
+bool isLandscape(const Editor& editor) {
+  const Value& setup = editor.doc()["setup"];
+  return setup["width"].asNumber(0) > setup["height"].asNumber(0);
 }
 
 }  // namespace
@@ -110,16 +112,21 @@ void registerClipboardAndDialogCommands(const Context& context) {
                             "paragraph", Value(), text));
   context.add(dialogCommand(context, "format.tabsDialog", "Tabs…", {}, "format/paragraph", "tabs",
                             Value(), textFrameSelectedOrEditing));
-  context.add(
-      unavailable("format.clearFormatting", "Clear Formatting", {"Mod+Space"}, "format/text"));
+  context.add(clearFormattingCommand());
 }
 
 void registerApplicationPageCommands(const Context& context) {
   context.add(dialogCommand(context, "page.setup", "Page Setup…", {}, "page", "pageSetup"));
-  addUnavailable(context, {
-                              {"page.add", "Insert Page", {"Mod+Shift+N"}, "page"},
-                              {"page.delete", "Delete Page", {}, "page"},
-                          });
+  context.add(command(
+      "page.add", "Insert Page", {"Mod+Shift+N"}, "page", {},
+      [](Editor& e, const Value&) { insertPagesAt(e, insertPosition(e.doc(), activePage(e))); }));
+  context.add(command(
+      "page.delete", "Delete Page", {}, "page",
+      [](const Editor& e) { return e.doc()["pages"].size() > activeSpreadSize(e); },
+      [](Editor& e, const Value&) {
+        std::vector<std::size_t> pages = pagesToDelete(e.doc(), activePage(e));
+        deletePagesAt(e, pages);
+      }));
   context.add(dialogCommand(context, "page.convertBooklet", "Convert to Booklet…", {},
                             "page/booklet", "convertBooklet"));
   context.add(dialogCommand(context, "page.section", "Start Section Here…", {}, "page/booklet",
@@ -127,12 +134,18 @@ void registerApplicationPageCommands(const Context& context) {
   context.add(toggle(
       "page.suppressFolio", "Suppress Page Number", {}, "page/booklet", notEditingMaster,
       [](const Editor& e) { return e.doc()["pages"][activePage(e)]["suppressFolio"].isTrue(); },
-      [](Editor& e, const Value&) { toggleSuppressFolio(e); }));
-  addUnavailable(context, {
-                              {"page.portrait", "Portrait", {}, "page/orientation"},
-                              {"page.landscape", "Landscape", {}, "page/orientation"},
-                              {"page.newMaster", "New Master Page", {}, "page/masters"},
-                          });
+      [](Editor& e, const Value&) { toggleSuppressFolio(e, activePage(e)); }));
+  for (auto [id, label, orientation] : {std::tuple{"page.portrait", "Portrait", "portrait"},
+                                        std::tuple{"page.landscape", "Landscape", "landscape"}}) {
+    std::string value = orientation;
+    bool landscape = value == "landscape";
+    context.add(toggle(
+        id, label, {}, "page/orientation", {},
+        [landscape](const Editor& e) { return isLandscape(e) == landscape; },
+        [value](Editor& e, const Value&) { setOrientationOf(e, value); }));
+  }
+  context.add(command("page.newMaster", "New Master Page", {}, "page/masters", {},
+                      [](Editor& e, const Value&) { newMaster(e); }));
 }
 
 void registerApplicationViewCommands(const Context& context) {
@@ -143,6 +156,7 @@ void registerApplicationViewCommands(const Context& context) {
     bool width = widthOnly;
     context.add(
         command(id, label, {shortcut}, "view/zoom", {}, [host, width](Editor& e, const Value&) {
+          if (host && host->fit && host->fit(e, width)) return;
           e.setView(Value::object({{"zoom", fitZoomFor(e, host.get(), width)}}));
         }));
   }

@@ -1,5 +1,6 @@
 #include "catalogue_support.h"
 
+#include "brisle/editor/text_editing.h"
 #include "brisle/model/item_ops.h"
 #include "brisle/model/items.h"
 

@@ -58,6 +58,9 @@ CommandRecord dialogCommand(const Context& context, std::string id, std::string 
                             std::vector<std::string> shortcut, std::string category,
                             std::string dialog, Value props = Value(), Predicate isEnabled = {});
 
+// Clear Formatting, registered with the application's dialog commands.
+CommandRecord clearFormattingCommand();
+
 // ---- Enablement shorthands
 
 bool editing(const Editor& editor);

@@ -1,7 +1,8 @@
+#include "brisle/editor/chain_editing.h"
 #include "brisle/editor/clipboard.h"
+#include "brisle/editor/text_editing.h"
 #include "brisle/model/copy_ops.h"
 #include "brisle/model/items.h"
-#include "brisle/model/text.h"
 #include "catalogue_support.h"
 
 namespace brisle::editor::catalogue {
@@ -23,17 +24,9 @@ void duplicateSelected(Editor& editor) {
   if (!copies.empty()) editor.select(itemSelection(copies));
 }
 
-Value positionValue(const model::TextPosition& position) {
-  return Value::object({{"para", position.para}, {"offset", position.offset}});
-}
-
 void selectAll(Editor& editor) {
-  const Value& textSelection = editor.selection()["text"];
-  if (textSelection.isObject()) {
-    const Value& story = editor.doc()["stories"][textSelection["storyId"].asStringView()];
-    editor.select(
-        editor.selection().with("text", textSelection.with("anchor", positionValue({0, 0}))
-                                            .with("focus", positionValue(model::storyEnd(story)))));
+  if (isEditingText(editor)) {
+    selectAllText(editor);
     return;
   }
   std::vector<std::string> ids;
@@ -46,9 +39,9 @@ void selectAll(Editor& editor) {
 
 void deselect(Editor& editor) {
   if (!editor.pendingLink().isNull()) {
-    editor.setPendingLink(Value());
+    setPendingLink(editor, Value());
   } else if (isEditingText(editor)) {
-    editor.select(editor.selection().with("text", nullptr));
+    endTextEdit(editor);
   } else {
     editor.clearSelection();
   }

@@ -1,3 +1,4 @@
+#include "brisle/editor/text_editing.h"
 #include "brisle/model/insertion.h"
 #include "brisle/model/items.h"
 #include "catalogue_support.h"
@@ -81,14 +82,7 @@ void insertTextBoxAtCenter(Editor& editor) {
   std::string id;
   editor.apply(std::string(model::INSERT_TEXT_BOX_LABEL),
                [&](model::Draft& draft) { id = model::insertTextBoxItem(draft, container); });
-  if (id.empty()) return;
-  Value frame = model::getItem(editor.doc(), id);
-  Value start = Value::object({{"para", 0}, {"offset", 0}});
-  editor.select(Value::object({{"itemIds", Value::array({Value(id)})},
-                               {"text", Value::object({{"storyId", frame["storyId"]},
-                                                       {"frameId", id},
-                                                       {"anchor", start},
-                                                       {"focus", start}})}}));
+  if (!id.empty()) beginTextEdit(editor, id);
 }
 
 CommandRecord toolToggle(std::string id, std::string label, std::string tool) {

@@ -1,6 +1,7 @@
 #include "brisle/editor/application_state.h"
 #include "brisle/editor/commands.h"
 #include "brisle/editor/editor.h"
+#include "brisle/editor/text_editing.h"
 
 namespace brisle::editor {
 

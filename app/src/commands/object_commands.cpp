@@ -1,11 +1,13 @@
 // Commands of the Format menu's Text Box, Picture, Shape and Table
 // submenus and of Arrange ▸ Wrap Text: settings of the selected items.
 
+#include "brisle/editor/chain_editing.h"
 #include "brisle/model/chain_ops.h"
 #include "brisle/model/item_ops.h"
 #include "brisle/model/items.h"
 #include "brisle/model/picture_ops.h"
 #include "brisle/model/table_ops.h"
+#include "brisle/typeset/layout/autoflow.h"
 #include "catalogue_support.h"
 
 namespace brisle::editor::catalogue {
@@ -29,6 +31,17 @@ std::optional<std::string> neighbourFrame(const Editor& editor, int direction) {
   std::string_view id = (*target)["id"].asStringView();
   return direction > 0 ? model::nextFrame(editor.doc(), id)
                        : model::previousFrame(editor.doc(), id);
+}
+
+// The current frame is on a document page and its story does not fit.
+bool frameOverflowsOnPage(const Editor& editor) {
+  std::optional<Value> target = frame(editor);
+  if (!target || model::pageIndexOfItem(editor.doc(), (*target)["id"].asStringView()) < 0)
+    return false;
+  // The layout is a cache of the current version; asking for it changes
+  // nothing the predicate's caller can see.
+  const typeset::DocumentLayout& layout = const_cast<Editor&>(editor).layout();
+  return typeset::storyOverflows(editor.doc(), layout, (*target)["storyId"].asStringView());
 }
 
 void registerFrameCommands(const Context& context) {
@@ -78,14 +91,14 @@ void registerFrameCommands(const Context& context) {
           updateFrame(e, label, Value::object({{key, value}}));
         }));
   }
-  context.add(unavailable("frame.continue", "Continue on Next Page", {}, "format/frame"));
+  context.add(command("frame.continue", "Continue on Next Page", {}, "format/frame", hasFrame,
+                      [](Editor& e, const Value&) { continueOnNextPage(e); }));
+  ApplicationState* app = context.app;
   context.add(toggle(
-      "frame.createLink", "Create Link", {}, "format/frame", hasFrame,
+      "frame.createLink", "Create Link", {}, "format/frame",
+      [app](const Editor& e) { return app && hasFrame(e); },
       [](const Editor& e) { return e.pendingLink().isObject(); },
-      [](Editor& e, const Value&) {
-        if (std::optional<Value> target = frame(e))
-          e.setPendingLink(Value::object({{"fromFrameId", (*target)["id"]}}));
-      }));
+      [app](Editor& e, const Value&) { startLinking(*app, e); }));
   context.add(command(
       "frame.breakLink", "Break Forward Link", {}, "format/frame",
       [](const Editor& e) { return neighbourFrame(e, 1).has_value(); },
@@ -109,12 +122,12 @@ void registerFrameCommands(const Context& context) {
     context.add(command(
         id, label, {shortcut}, "format/frame",
         [towards](const Editor& e) { return neighbourFrame(e, towards).has_value(); },
-        [towards](Editor& e, const Value&) {
-          if (std::optional<std::string> next = neighbourFrame(e, towards))
-            e.select(itemSelection({*next}));
-        }));
+        [towards](Editor& e, const Value&) { stepInChain(e, towards); }));
   }
-  context.add(unavailable("frame.autoflow", "Flow into New Pages", {}, "format/frame"));
+  context.add(command(
+      "frame.autoflow", "Flow into New Pages", {}, "format/frame",
+      [app](const Editor& e) { return app && frameOverflowsOnPage(e); },
+      [app](Editor& e, const Value&) { autoflowCurrentFrame(*app, e); }));
 }
 
 // ---- Pictures and shapes

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "brisle/editor/page_view.h"
+#include "brisle/editor/pages.h"
 #include "catalogue_support.h"
 
 namespace brisle::editor::catalogue {
@@ -25,27 +26,31 @@ double nextZoom(double zoom, int direction) {
   return zoom;
 }
 
-void stepPage(Editor& editor, int direction) {
-  auto page = static_cast<long long>(editor.view()["activePage"].asNumber(0));
-  editor.setActivePage(page + direction);
+std::size_t activePageIndex(const Editor& editor) {
+  return static_cast<std::size_t>(std::max(0.0, editor.view()["activePage"].asNumber(0)));
 }
 
+void stepPage(Editor& editor, int direction) {
+  editor.setActivePage(static_cast<long long>(activePageIndex(editor)) + direction);
+}
+
+void movePage(Editor& editor, int direction) {
+  std::size_t from = activePageIndex(editor);
+  movePageTo(editor, from, direction < 0 ? from - 1 : from + 1);
+}
+
+// Leave master editing, or edit the active page's master (the first
+// master when the page has none).
 void toggleMasterEditing(Editor& editor) {
   if (editor.view()["editingMasterId"].isString()) {
-    editor.setView(Value::object({{"editingMasterId", nullptr}}));
+    leaveMasterEditing(editor);
     return;
   }
   const Value& doc = editor.doc();
-  const Value& page =
-      doc["pages"][static_cast<std::size_t>(editor.view()["activePage"].asNumber(0))];
-  Value master = page["masterId"];
-  bool exists = false;
-  for (const Value& candidate : doc["masters"].elements())
-    exists = exists || candidate["id"] == master;
-  if (!exists) master = doc["masters"][0]["id"];
-  if (!master.isString()) return;
-  editor.clearSelection();
-  editor.setView(Value::object({{"editingMasterId", master}}));
+  const Value& master = doc["pages"][activePageIndex(editor)]["masterId"];
+  if (!master.isString() || !editMaster(editor, master.asStringView()))
+    if (doc["masters"][0]["id"].isString())
+      editMaster(editor, doc["masters"][0]["id"].asStringView());
 }
 
 struct FlagRecord {
@@ -58,14 +63,22 @@ struct FlagRecord {
 }  // namespace
 
 void registerPageCommands(const Context& context) {
-  // Replaced by the application's page commands, which keep these places.
+  // The application group gives page.add and page.delete their records;
+  // these keep the places.
   addUnavailable(context, {
                               {"page.add", "Insert Page", {"Mod+Shift+N"}, "page"},
                               {"page.delete", "Delete Page", {}, "page"},
-                              {"page.duplicate", "Duplicate Page", {}, "page"},
-                              {"page.moveUp", "Move Page Earlier", {}, "page"},
-                              {"page.moveDown", "Move Page Later", {}, "page"},
                           });
+  context.add(command("page.duplicate", "Duplicate Page", {}, "page", {},
+                      [](Editor& e, const Value&) { duplicateActivePage(e); }));
+  context.add(command(
+      "page.moveUp", "Move Page Earlier", {}, "page",
+      [](const Editor& e) { return activePageIndex(e) > 0; },
+      [](Editor& e, const Value&) { movePage(e, -1); }));
+  context.add(command(
+      "page.moveDown", "Move Page Later", {}, "page",
+      [](const Editor& e) { return activePageIndex(e) + 1 < e.doc()["pages"].size(); },
+      [](Editor& e, const Value&) { movePage(e, 1); }));
   CommandRecord next = command("page.next", "Next Page", {"PageDown"}, "view", {},
                                [](Editor& e, const Value&) { stepPage(e, 1); });
   next.whileEditingText = false;

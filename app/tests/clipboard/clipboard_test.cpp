@@ -174,6 +174,14 @@ TEST_F(Clipboard, PlainTextBecomesAFrameOrTypedTextOrTheRememberedPayload) {
                    setup["width"].asNumber());
   EXPECT_DOUBLE_EQ(frame["width"].asNumber(), std::min(setup["width"].asNumber() * 0.6, 360.0));
 
+  // With the canvas focused, around the middle of what it shows.
+  ASSERT_TRUE(
+      session.pasteOffer(editor, {std::nullopt, "Centred", std::nullopt, model::Point{300, 400}}));
+  Value centred = model::getItem(editor.doc(), editor.selection()["itemIds"][0].asStringView());
+  EXPECT_DOUBLE_EQ(centred["x"].asNumber(), 180);
+  EXPECT_DOUBLE_EQ(centred["y"].asNumber(), 350);
+  EXPECT_DOUBLE_EQ(centred["width"].asNumber(), CANVAS_PASTE_WIDTH);
+
   selectText({0, 6}, {0, 10});
   ASSERT_TRUE(session.pasteText(editor, "plain"));
   EXPECT_EQ(text(), "Hello plain world\nSecond line");

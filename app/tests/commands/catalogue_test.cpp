@@ -106,14 +106,40 @@ TEST(Catalogue, EnablementFollowsTheSelection) {
   fixture.editFrame();
   EXPECT_FALSE(enabled("edit.delete"));
   EXPECT_TRUE(enabled("frame.valign.middle"));
-  EXPECT_TRUE(enabled("format.bold"));
   // Nothing performs these in the fixture's shell.
   EXPECT_FALSE(enabled("file.open"));
   fixture.host->actions.insert("file.open");
   EXPECT_TRUE(enabled("file.open"));
-  // Effects this build lacks stay disabled.
-  EXPECT_FALSE(enabled("format.strikethrough"));
-  EXPECT_FALSE(enabled("page.add"));
+  EXPECT_TRUE(enabled("format.bold"));
+  EXPECT_TRUE(enabled("insert.lineBreak"));
+}
+
+TEST(Catalogue, TextFormatsApplyToTheStoriesOfSelectedFramesAndShareKeysWithTheView) {
+  CatalogueFixture fixture;
+  Editor& e = fixture.editor;
+  std::string storyId = model::getItem(e.doc(), fixture.frameId)["storyId"].asString();
+  auto firstRun = [&] { return e.doc()["stories"][storyId]["paragraphs"][0]["runs"][0]["props"]; };
+  const CommandRecord& bold = *e.extensions().command("format.bold");
+  fixture.selectItems({fixture.frameId});
+  EXPECT_EQ(commandChecked(bold, e), std::optional<bool>(false));
+  ASSERT_TRUE(e.execute("format.bold"));
+  EXPECT_EQ(firstRun()["fontWeight"].asNumber(), 700);
+  EXPECT_EQ(commandChecked(bold, e), std::optional<bool>(true));
+  ASSERT_TRUE(e.execute("format.bold"));
+  EXPECT_EQ(firstRun()["fontWeight"].asNumber(400), 400);
+
+  // Mod+= is Subscript with a text frame selected and Zoom In with a shape.
+  KeyEvent modEquals{"=", "Equal", true, false, false, false};
+  EXPECT_EQ(commandForKey(e, modEquals, false)->id, "format.subscript");
+  fixture.selectItems({fixture.shapeId});
+  EXPECT_EQ(commandForKey(e, modEquals, false)->id, "view.zoomIn");
+
+  fixture.selectItems({fixture.frameId});
+  ASSERT_TRUE(e.execute("format.growFont"));
+  EXPECT_EQ(firstRun()["fontSize"].asNumber(), 12);  // the default 11 steps to 12
+  ASSERT_TRUE(e.execute("format.align.center"));
+  EXPECT_EQ(commandChecked(*e.extensions().command("format.align.center"), e),
+            std::optional<bool>(true));
 }
 
 TEST(Catalogue, ItemCommandsChangeThePublicationInOneStep) {
@@ -174,6 +200,35 @@ TEST(Catalogue, TogglesReportTheirState) {
   e.execute("view.twoPage");
   EXPECT_EQ(e.view()["spread"].asString(), "two-page");
   EXPECT_FALSE(commandChecked(*e.extensions().command("edit.undo"), e).has_value());
+}
+
+TEST(Catalogue, PageCommandsFollowTheActivePage) {
+  CatalogueFixture fixture;
+  Editor& e = fixture.editor;
+  auto enabled = [&](const char* id) { return commandEnabled(*e.extensions().command(id), e); };
+  auto checked = [&](const char* id) { return commandChecked(*e.extensions().command(id), e); };
+  EXPECT_FALSE(enabled("page.delete"));
+  EXPECT_FALSE(enabled("page.moveUp"));
+  EXPECT_FALSE(enabled("page.moveDown"));
+  ASSERT_TRUE(e.execute("page.add"));
+  ASSERT_EQ(e.doc()["pages"].size(), 2u);
+  EXPECT_TRUE(enabled("page.delete"));
+  std::string first = e.doc()["pages"][0]["id"].asString();
+  e.setActivePage(0);
+  ASSERT_TRUE(e.execute("page.moveDown"));
+  EXPECT_EQ(e.doc()["pages"][1]["id"].asString(), first);
+  EXPECT_EQ(e.view()["activePage"].asNumber(), 1);
+  EXPECT_FALSE(enabled("page.moveDown"));
+  EXPECT_EQ(checked("page.portrait"), std::optional<bool>(true));
+  ASSERT_TRUE(e.execute("page.landscape"));
+  EXPECT_EQ(checked("page.landscape"), std::optional<bool>(true));
+  ASSERT_TRUE(e.execute("page.suppressFolio"));
+  EXPECT_EQ(checked("page.suppressFolio"), std::optional<bool>(true));
+  ASSERT_TRUE(e.execute("view.masterPage"));
+  EXPECT_TRUE(e.view()["editingMasterId"].isString());
+  EXPECT_FALSE(enabled("page.suppressFolio"));
+  ASSERT_TRUE(e.execute("view.masterPage"));
+  EXPECT_TRUE(e.view()["editingMasterId"].isNull());
 }
 
 TEST(Catalogue, EscapeEndsTextEditingBeforeItClearsTheSelection) {

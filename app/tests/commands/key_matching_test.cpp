@@ -2,6 +2,7 @@
 
 #include "brisle/editor/commands.h"
 #include "brisle/editor/editor.h"
+#include "brisle/editor/text_editing.h"
 #include "brisle/model/draft.h"
 #include "brisle/model/insertion.h"
 #include "brisle/model/items.h"

@@ -13,6 +13,7 @@
 #include "brisle/render/overlays.h"
 #include "controller/standard_parts.h"
 #include "tools/gestures.h"
+#include "tools/rehoming.h"
 
 namespace brisle::canvas {
 
@@ -43,7 +44,12 @@ bool nudgeItems(editor::Editor& editor, double dx, double dy) {
   model::EditOptions options;
   options.coalesceKey = "nudge";
   return editor.apply(
-      "Nudge", [&](model::Draft& draft) { model::moveItems(draft, ids, dx, dy); }, options);
+      "Nudge",
+      [&](model::Draft& draft) {
+        model::moveItems(draft, ids, dx, dy);
+        rehomeAcrossSpine(draft, ids);
+      },
+      options);
 }
 
 bool isModifierKey(std::string_view key) {
@@ -495,6 +501,19 @@ void CanvasController::pointerDown(const CanvasEvent& event) {
     beginGesture(makePanGesture(event));
     return;
   }
+  if (event.button == 2) {
+    // A right-click acts on the item under it: selected first, unless
+    // text is being edited.
+    const Placement* placement = placementAt(event.screen);
+    if (!placement || isEditingText()) return;
+    if (std::optional<HitResult> hit = hitTest(*placement, event.screen)) {
+      std::string id = hit->item["id"].asString();
+      std::vector<std::string> selected = selectedIds();
+      if (std::find(selected.begin(), selected.end(), id) == selected.end())
+        editor::selectItems(editor_, std::span<const std::string>(&id, 1));
+    }
+    return;
+  }
   if (event.button != 0) return;
   if (pressOnRulers(event)) return;
   if (text_.pointerDownOnPorts && text_.pointerDownOnPorts(*this, event)) return;
@@ -563,28 +582,35 @@ bool CanvasController::pressOnHandle(const CanvasEvent& event) {
   return true;
 }
 
-bool CanvasController::pressOnGuide(const CanvasEvent& event) {
-  if (!editor_.view()["showGuides"].asBool(true)) return false;
+std::optional<CanvasController::GuideHit> CanvasController::guideAt(Point screen) const {
+  if (!editor_.view()["showGuides"].asBool(true)) return std::nullopt;
   const Placement* placement = activePlacement();
-  if (!placement) return false;
-  // A press on a selected item moves the item, not the guide under it.
-  if (std::optional<HitResult> hit = hitTest(*placement, event.screen)) {
-    std::vector<std::string> selected = selectedIds();
-    if (std::find(selected.begin(), selected.end(), hit->item["id"].asString()) != selected.end())
-      return false;
-  }
+  if (!placement) return std::nullopt;
   const Value& guides = containerRecord(*placement)["guides"];
-  Point page = toPage(*placement, event.screen);
+  Point page = toPage(*placement, screen);
   double tolerance = GUIDE_GRAB_PX / viewport_.zoom;
   for (std::size_t i = guides.size(); i-- > 0;) {
     const Value& guide = guides[i];
     bool vertical = guide["axis"].asStringView() == "x";
     double distance = std::abs((vertical ? page.x : page.y) - guide["position"].asNumber());
-    if (distance > tolerance) continue;
-    beginGesture(makeGuideGesture(*this, vertical ? "x" : "y", static_cast<long>(i), event));
-    return true;
+    if (distance <= tolerance) return GuideHit{i, vertical};
   }
-  return false;
+  return std::nullopt;
+}
+
+bool CanvasController::pressOnGuide(const CanvasEvent& event) {
+  std::optional<GuideHit> guide = guideAt(event.screen);
+  if (!guide) return false;
+  // A press on a selected item moves the item, not the guide under it.
+  if (const Placement* placement = activePlacement())
+    if (std::optional<HitResult> hit = hitTest(*placement, event.screen)) {
+      std::vector<std::string> selected = selectedIds();
+      if (std::find(selected.begin(), selected.end(), hit->item["id"].asString()) != selected.end())
+        return false;
+    }
+  beginGesture(
+      makeGuideGesture(*this, guide->vertical ? "x" : "y", static_cast<long>(guide->index), event));
+  return true;
 }
 
 void CanvasController::pointerMove(const CanvasEvent& event) {
@@ -622,6 +648,9 @@ void CanvasController::updateHover(const CanvasEvent& event) {
                                   [&](const Handle& h) { return h.id == *handle; });
         cursor = resizeCursor(centre, found->screen);
       }
+    } else if (std::optional<GuideHit> guide =
+                   toolId == "select" ? guideAt(event.screen) : std::nullopt) {
+      cursor = guide->vertical ? "col-resize" : "row-resize";
     } else if (placement) {
       std::optional<HitResult> hit = hitTest(*placement, event.screen);
       if (toolId == "select") {

@@ -4,6 +4,7 @@ list(APPEND PACKAGE_SOURCES
   src/tools/insert/creating.cpp
   src/tools/navigation/moving_zero_point.cpp
   src/tools/navigation/panning.cpp
+  src/tools/rehoming.cpp
   src/tools/select/brushing.cpp
   src/tools/select/idle.cpp
   src/tools/select/line_end.cpp

@@ -246,6 +246,23 @@ TEST_F(CanvasTest, NudgingMovesByTheStepAndCoalesces) {
   EXPECT_EQ(boxOf("a").x, 100);
 }
 
+TEST_F(CanvasTest, AnItemWhoseCentreCrossesTheSpineMovesToTheFacingPage) {
+  Value doc = letterDocument(3, true);
+  doc = withItems(doc, {box("a", {500, 100, 60, 60})}, 1);
+  editor = std::make_unique<editor::Editor>(editor::Services{}, doc);
+  editor->setView(Value::object({{"activePage", 1}, {"spread", "two-page"}}));
+  canvas = std::make_unique<CanvasController>(*editor);
+  canvas->measure(1400, 900, 1);
+  select({"a"});
+  // Page 2 is the left page; its centre x 530 goes to 630, past 612.
+  drag({530, 130}, {630, 130});
+  EXPECT_TRUE(editor->doc()["pages"][1]["items"].empty());
+  ASSERT_EQ(editor->doc()["pages"][2]["items"].size(), 1u);
+  EXPECT_NEAR(boxOf("a").x, 600 - 612, 1e-9);
+  editor->undo();
+  EXPECT_EQ(editor->doc()["pages"][1]["items"].size(), 1u);
+}
+
 TEST_F(CanvasTest, InsertToolsClickAndDrag) {
   open({});
   struct Case {
@@ -297,6 +314,25 @@ TEST_F(CanvasTest, RulerGuidesAreDraggedOutMovedAndDroppedBack) {
   release(ruler);
   EXPECT_TRUE(editor->doc()["pages"][0]["guides"].empty());
   EXPECT_EQ(editor->history().undoLabel(), "Remove guide");
+}
+
+TEST_F(CanvasTest, RightClickSelectsTheItemUnderItAndGuidesShowTheirCursor) {
+  open({box("a", {100, 100, 50, 50}), box("b", {300, 100, 50, 50})},
+       Value::array({Value::object({{"axis", "x"}, {"position", 200}})}));
+  select({"a"});
+  CanvasEvent right = at(EventKind::PointerDown, {320, 120});
+  right.button = 2;
+  send(right);
+  EXPECT_EQ(selected(), std::vector<std::string>{"b"});
+  // A right-click on a selected item keeps the selection as it is.
+  select({"a", "b"});
+  right.screen = canvas->toScreen({120, 120});
+  send(right);
+  EXPECT_EQ(selected(), (std::vector<std::string>{"a", "b"}));
+  move({201, 400});
+  EXPECT_EQ(canvas->cursor(), "col-resize");
+  move({120, 120});
+  EXPECT_EQ(canvas->cursor(), "move");
 }
 
 TEST_F(CanvasTest, HoverAndPointerMovesLeaveThePageLayerAlone) {

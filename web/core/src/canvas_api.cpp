@@ -220,7 +220,24 @@ void canvasZoomTo(double zoom) {
   if (editor::Editor* editor = coreContext().editor) canvas::zoomTo(*editor, zoom);
 }
 
+// The point of the active page under a position of the canvas host (CSS
+// pixels), or null outside that page: where a dropped file is placed.
+val canvasPagePoint(double x, double y) {
+  editor::Editor* editor = coreContext().editor;
+  canvas::CanvasController* controller = editor ? canvas::getCanvasController(*editor) : nullptr;
+  const canvas::Placement* placement = controller ? controller->activePlacement() : nullptr;
+  if (!placement) return val::null();
+  model::Point page = controller->toPage(*placement, {x, y});
+  if (page.x < 0 || page.y < 0 || page.x > placement->width || page.y > placement->height)
+    return val::null();
+  val out = val::object();
+  out.set("x", page.x);
+  out.set("y", page.y);
+  return out;
+}
+
 EMSCRIPTEN_BINDINGS(brisle_canvas) {
+  emscripten::function("canvasPagePoint", &canvasPagePoint);
   emscripten::function("canvasFit", &canvasFit);
   emscripten::function("canvasZoomTo", &canvasZoomTo);
   emscripten::class_<CanvasView>("CanvasView")

@@ -44,12 +44,17 @@ val clipboardCopy(bool cut) {
   return out;
 }
 
-// A clipboard event's data: {privateJson?, plainText?, html?}.
+// A clipboard event's data: {privateJson?, plainText?, html?,
+// canvasCentre?: {x, y}}.
 bool clipboardPaste(val offer) {
   editor::Editor* e = coreContext().editor;
   if (!e) return false;
-  return session().pasteOffer(*e, {optionalText(offer, "privateJson"),
-                                   optionalText(offer, "plainText"), optionalText(offer, "html")});
+  editor::ClipboardOffer data{optionalText(offer, "privateJson"), optionalText(offer, "plainText"),
+                              optionalText(offer, "html"), std::nullopt};
+  val centre = offer["canvasCentre"];
+  if (centre.isTrue() && centre["x"].isNumber() && centre["y"].isNumber())
+    data.canvasCentre = model::Point{centre["x"].as<double>(), centre["y"].as<double>()};
+  return session().pasteOffer(*e, data);
 }
 
 // The Paste command: the system clipboard's text when it could be read,

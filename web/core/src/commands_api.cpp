@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "brisle/canvas/canvas_controller.h"
 #include "brisle/editor/application_state.h"
 #include "brisle/editor/commands.h"
 #include "brisle/editor/editor.h"
@@ -74,6 +75,14 @@ bool installCommands(val perform, bool isMac) {
   state.host->perform = [](const std::string& action, const Value& argument) {
     commandsState().perform(action, model::toJson(argument));
   };
+  state.host->fit = [](editor::Editor& e, bool widthOnly) {
+    if (!canvas::getCanvasController(e)) return false;
+    if (widthOnly)
+      canvas::fitWidth(e);
+    else
+      canvas::fitPage(e);
+    return true;
+  };
   editor::registerCatalogue(*context.editor, state.host, context.app);
   state.dispatcher =
       std::make_unique<editor::CommandDispatcher>(*context.editor, context.app, isMac);
@@ -103,8 +112,13 @@ std::string dispatchKey(const std::string& eventJson, const std::string& context
   editor::KeyEvent key{event["key"].asString(),   event["code"].asString(),
                        event["ctrlKey"].isTrue(), event["metaKey"].isTrue(),
                        event["altKey"].isTrue(),  event["shiftKey"].isTrue()};
-  editor::KeyDispatch result =
-      state.dispatcher->dispatchKey(key, dispatchContext(parse(contextJson)), nowMs);
+  editor::DispatchContext context = dispatchContext(parse(contextJson));
+  // A drag, resize or rotation on the canvas owns the keys (Escape cancels
+  // it) until it ends.
+  if (const canvas::CanvasController* controller =
+          canvas::getCanvasController(*coreContext().editor))
+    context.alreadyHandled = context.alreadyHandled || controller->gesture() != nullptr;
+  editor::KeyDispatch result = state.dispatcher->dispatchKey(key, context, nowMs);
   const char* outcome = result.outcome == editor::KeyOutcome::Consumed         ? "consumed"
                         : result.outcome == editor::KeyOutcome::LeftToPlatform ? "platform"
                                                                                : "ignored";

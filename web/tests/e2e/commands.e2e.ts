@@ -14,7 +14,7 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { chromiumArgs, findChromium, loadPlaywright } from "./chromium.js";
+import { chromiumArgs, findChromium, loadPlaywright } from "./browser.js";
 import { serve } from "./static_server.js";
 
 const bundle = process.argv[2];
@@ -190,14 +190,29 @@ async function keyboardShortcuts(page: Page) {
   const taken = page.evaluate(
     () =>
       new Promise<boolean>((resolve) =>
-        window.addEventListener("keydown", (event) => {
-          if (event.code === "Equal") setTimeout(() => resolve(event.defaultPrevented));
-        }),
+        // After the editor's own listener, which takes a command's key.
+        window.addEventListener(
+          "keydown",
+          (event) => {
+            if (event.code === "Equal") setTimeout(() => resolve(event.defaultPrevented));
+          },
+          true,
+        ),
       ),
   );
   await page.keyboard.press("Control+Shift+Equal");
   assert.equal(await taken, true, "Mod+Shift+= is consumed");
   assert.equal((await editorState(page)).view.zoom, zoom);
+
+  // With the canvas focused (a click beside the page), Select All and
+  // Escape reach the commands.
+  const host = (await page.$("[data-testid=canvas]"))!;
+  const box = (await host.boundingBox())!;
+  await page.mouse.click(box.x + 60, box.y + box.height - 30);
+  await page.keyboard.press("Control+A");
+  await page.waitForFunction(() => (window as unknown as { brisle: { editor: { state(): StateRecord } } }).brisle.editor.state().selection.itemIds.length === 2);
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => (window as unknown as { brisle: { editor: { state(): StateRecord } } }).brisle.editor.state().selection.itemIds.length === 0);
 }
 
 // A text box with pasted text and a placed picture, copied together.
@@ -241,7 +256,7 @@ async function copyTwoItemsIntoAnotherPage(context: Context, page: Page) {
   await screenshot(second, "commands-pasted-into-second-page.png");
   // The picture is painted: the page has more than white and the frame's grey.
   const painted = await second.evaluate(() => {
-    const canvas = document.querySelector<HTMLCanvasElement>(".page-canvas.active");
+    const canvas = document.querySelector<HTMLCanvasElement>("[data-testid=page-layer]");
     const context2d = canvas?.getContext("2d");
     if (!canvas || !context2d) return 0;
     const data = context2d.getImageData(0, 0, canvas.width, canvas.height).data;

@@ -16,9 +16,8 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { chromiumArgs, findChromium, loadPlaywright, type Playwright } from "./chromium.js";
+import { chromiumArgs, findChromium, loadPlaywright, type Playwright } from "./browser.js";
 import { serve } from "./static_server.js";
-
 
 const bundle = process.argv[2];
 const webDir = process.env.BRISLE_WEB_DIR;
@@ -100,18 +99,29 @@ async function similarity(page: Page, a: Buffer, b: Buffer) {
   );
 }
 
-// Waits until the active page fills the room of the workspace (less its
-// margin) in one direction, and tells what it measured.
+// Waits until the shown pages fill the room of the canvas (inside the
+// rulers, less its margin) in one direction, and tells what it measured.
 async function waitForFit(page: Page) {
   const handle = await page.waitForFunction(() => {
-    const state = (window as unknown as { brisle: { editor: { state(): { view: { zoom: number } } } } }).brisle.editor.state();
-    const canvas = document.querySelector("[data-testid=page]") as HTMLCanvasElement | null;
-    const workspace = document.querySelector("[data-testid=workspace]") as HTMLElement | null;
-    if (!canvas || !workspace) return null;
-    const box = canvas.getBoundingClientRect();
-    const room = { width: workspace.clientWidth - 64, height: workspace.clientHeight - 64 };
-    const fits = Math.abs(box.height - room.height) <= 1 || Math.abs(box.width - room.width) <= 1;
-    return fits ? { zoom: state.view.zoom, width: box.width, height: box.height, room, tag: canvas.tagName } : null;
+    const state = (
+      window as unknown as {
+        brisle: { editor: { state(): { view: { zoom: number }; visiblePages: number[]; pages: { width: number; height: number }[] } } };
+      }
+    ).brisle.editor.state();
+    const host = document.querySelector("[data-testid=canvas]") as HTMLElement | null;
+    const layer = document.querySelector("[data-testid=page-layer]") as HTMLCanvasElement | null;
+    const text = host?.getAttribute("data-viewport");
+    if (!host || !layer || !text || host.getAttribute("data-page-paints") === null) return null;
+    const vp = JSON.parse(text) as { zoom: number; width: number; height: number; inset: number };
+    const shown = state.visiblePages.map((index) => state.pages[index]!);
+    const width = shown.reduce((sum, p) => sum + p.width, 0) * vp.zoom;
+    const height = Math.max(...shown.map((p) => p.height)) * vp.zoom;
+    const room = { width: vp.width - vp.inset - 48, height: vp.height - vp.inset - 48 };
+    const fits = Math.abs(height - room.height) <= 1 || Math.abs(width - room.width) <= 1;
+    const single = shown[0]!;
+    return fits && vp.zoom === state.view.zoom
+      ? { zoom: vp.zoom, width: single.width * vp.zoom, height: single.height * vp.zoom, room, tag: layer.tagName }
+      : null;
   });
   return (await handle.jsonValue())!;
 }
@@ -161,28 +171,32 @@ async function comparePaintedPage(page: Page, cli: string) {
         JSON.stringify({ zoom: 1.5 }),
       ),
     );
-    await page.waitForFunction(() => {
-      const state = (
-        window as unknown as { brisle: { editor: { state(): { pages: { width: number }[]; view: { zoom: number } } } } }
-      ).brisle.editor.state();
-      const canvas = document.querySelector("[data-testid=page]") as HTMLCanvasElement | null;
-      return state.view.zoom === 1.5 && canvas !== null && canvas.width === Math.round(state.pages[0]!.width * 1.5);
-    });
+    // The canvas follows a zoom set from elsewhere.
+    await page.waitForFunction(
+      () => (JSON.parse(document.querySelector("[data-testid=canvas]")!.getAttribute("data-viewport")!) as { zoom: number }).zoom === 1.5,
+    );
+    // The page as the canvas paints it, through the same scene, painter
+    // and replayer, on a canvas of its own at whole pixels: the canvas's
+    // page layer may put the page on half a pixel.
+    const paintPage = () =>
+      page.evaluate(() => {
+        const app = (
+          window as unknown as {
+            brisle: { render: { painter: { paint(c: HTMLCanvasElement, i: number, z: number, r: number): void } } };
+          }
+        ).brisle;
+        const canvas = document.createElement("canvas");
+        app.render.painter.paint(canvas, 0, 1.5, 1);
+        return canvas.toDataURL("image/png");
+      });
+    await paintPage();
     // Pictures decode in the background; the page is painted again after.
     await page.waitForFunction(
       () =>
         !(window as unknown as { brisle: { render: { painter: { replayer: { isDecoding: boolean } } } } }).brisle.render
           .painter.replayer.isDecoding,
     );
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-    // The canvas's own pixels: an element screenshot would resample a canvas
-    // that the centring put on half a pixel.
-    const shot = Buffer.from(
-      (await page.$eval("[data-testid=page]", (canvas) => (canvas as HTMLCanvasElement).toDataURL("image/png"))).split(
-        ",",
-      )[1]!,
-      "base64",
-    );
+    const shot = Buffer.from((await paintPage()).split(",")[1]!, "base64");
     const keep = process.env.BRISLE_E2E_PICTURES;
     if (keep) {
       fs.mkdirSync(keep, { recursive: true });
@@ -218,9 +232,9 @@ async function timeLongPublication(page: Page, cli: string) {
     () =>
       new Promise<number>((resolve) => {
         const check = () => {
-          const canvas = document.querySelector("[data-testid=page]") as HTMLCanvasElement | null;
+          const painted = document.querySelector("[data-testid=canvas]")?.getAttribute("data-page-paints");
           const name = document.querySelector("[data-testid=doc-name]")?.textContent;
-          if (canvas && name === "minutes" && canvas.width > 0) {
+          if (painted && name === "minutes") {
             requestAnimationFrame(() => resolve(performance.now()));
           } else {
             requestAnimationFrame(check);
@@ -355,11 +369,14 @@ async function dropFiles(page: Page, files: { name: string; type: string; text: 
     ({ files, at }) => {
       const transfer = new DataTransfer();
       for (const file of files) transfer.items.add(new File([file.text], file.name, { type: file.type }));
-      const target = document.querySelector(".page-canvas.active")!;
+      const target = document.querySelector("[data-testid=canvas]")!;
       const box = target.getBoundingClientRect();
-      const zoom = (window as unknown as { brisle: { editor: { state(): { view: { zoom: number } } } } }).brisle.editor.state().view
-        .zoom;
-      const point = { clientX: box.left + at.x * zoom, clientY: box.top + at.y * zoom };
+      const vp = JSON.parse(target.getAttribute("data-viewport")!) as { zoom: number; originX: number; originY: number };
+      // Whole pixels: the browser truncates an event's fractional position.
+      const point = {
+        clientX: Math.round(box.left + vp.originX + at.x * vp.zoom),
+        clientY: Math.round(box.top + vp.originY + at.y * vp.zoom),
+      };
       target.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true, ...point }));
     },
     { files, at },
@@ -410,7 +427,7 @@ async function dropOnTheWorkspace(page: Page) {
       const transfer = new DataTransfer();
       transfer.items.add(new File(["Bring a chair."], "notes.txt", { type: "text/plain" }));
       transfer.items.add(new File([new Uint8Array(bytes)], "dropped.bdtp"));
-      document.querySelector(".workspace")!.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      document.querySelector("[data-brisle-canvas]")!.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
     },
     { bytes },
   );
@@ -591,11 +608,19 @@ try {
   // Page navigation goes spread by spread: page 1 alone, then pages 2 and 3.
   assert.equal(await page.textContent("[data-testid=page-number]"), "Page 1 of 3");
   await page.click("[data-testid=page-next]");
-  await page.waitForFunction(() => document.querySelectorAll("[data-testid=page]").length === 2);
+  await page.waitForFunction(
+    () =>
+      (window as unknown as { brisle: { editor: { state(): { visiblePages: number[] } } } }).brisle.editor.state().visiblePages
+        .length === 2,
+  );
   assert.equal(await page.textContent("[data-testid=page-number]"), "Page 2 of 3");
   assert.ok(await page.isDisabled("[data-testid=page-next]"));
   await page.click("[data-testid=page-prev]");
-  await page.waitForFunction(() => document.querySelectorAll("[data-testid=page]").length === 1);
+  await page.waitForFunction(
+    () =>
+      (window as unknown as { brisle: { editor: { state(): { visiblePages: number[] } } } }).brisle.editor.state().visiblePages
+        .length === 1,
+  );
   // Thumbnails of every page arrive in the background.
   await page.waitForFunction(
     () => document.querySelectorAll("[data-testid=thumbnail] img[src^='data:image/png']").length === 3,

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "brisle/model/asset_store.h"
+#include "brisle/model/geometry.h"
 #include "brisle/model/value.h"
 
 namespace brisle::editor {
@@ -86,7 +87,14 @@ struct ClipboardOffer {
   std::optional<std::string> privateJson;
   std::optional<std::string> plainText;
   std::optional<std::string> html;
+  // The middle of the visible canvas (page points) when the canvas has the
+  // focus: plain text pasted there without text editing becomes a
+  // CANVAS_PASTE_WIDTH × CANVAS_PASTE_HEIGHT frame around it.
+  std::optional<model::Point> canvasCentre;
 };
+
+inline constexpr double CANVAS_PASTE_WIDTH = 240;
+inline constexpr double CANVAS_PASTE_HEIGHT = 100;
 
 // The editor's side of the clipboard: the remembered payload and the
 // rules that choose what a copy writes and what a paste does.
@@ -96,7 +104,8 @@ class ClipboardSession {
   std::optional<ClipboardPayload> copyOrCut(Editor& editor, bool cut);
   // The plain-text rule: the remembered payload when its plain text is the
   // text; the text while editing; else a new text frame holding it.
-  bool pasteText(Editor& editor, std::string_view text);
+  bool pasteText(Editor& editor, std::string_view text,
+                 std::optional<model::Point> canvasCentre = std::nullopt);
   // A clipboard event's data: the private payload first, then HTML while
   // editing (unless the plain text is the remembered payload's), then the
   // plain-text rule.

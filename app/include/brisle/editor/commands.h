@@ -73,8 +73,6 @@ std::optional<std::string> acceleratorFor(std::string_view shortcut);
 
 // ---- Enablement
 
-// Text is being edited (a caret or range in a story); text_editing.h.
-bool isEditingText(const Editor& editor);
 // isEnabled, with a predicate that throws counting as disabled.
 bool commandEnabled(const CommandRecord& command, const Editor& editor);
 // Nothing for a command that is no toggle; a throwing isChecked is false.
@@ -102,6 +100,9 @@ struct CommandHost {
   std::function<void(const std::string& action, const model::Value& argument)> perform;
   std::set<std::string, std::less<>> actions;
   std::set<std::string, std::less<>> dialogs;
+  // The canvas's own fit (page, or width only); false when there is no
+  // canvas, and the fit zooms are computed from the viewport instead.
+  std::function<bool(Editor&, bool widthOnly)> fit;
   // The canvas viewport in pixels, for the fit zooms; 0 when unknown.
   double viewportWidth = 0;
   double viewportHeight = 0;

@@ -221,6 +221,13 @@ class CanvasController {
   bool pressOnOtherPlacement(const CanvasEvent& event);
   bool pressOnHandle(const CanvasEvent& event);
   bool pressOnGuide(const CanvasEvent& event);
+  struct GuideHit {
+    std::size_t index = 0;
+    bool vertical = false;
+  };
+  // The active page's own guide within grabbing distance, the last added
+  // first.
+  std::optional<GuideHit> guideAt(model::Point screen) const;
   void updateHover(const CanvasEvent& event);
   void registerStandardParts();
 

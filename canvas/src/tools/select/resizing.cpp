@@ -4,6 +4,7 @@
 #include "brisle/editor/editor.h"
 #include "brisle/model/arrange_ops.h"
 #include "overlay/readouts.h"
+#include "tools/rehoming.h"
 #include "tools/select/select_states.h"
 
 namespace brisle::canvas {
@@ -84,7 +85,10 @@ class Resizing final : public Gesture {
   void onPointerUp(CanvasController& canvas, const CanvasEvent&) override {
     model::EditSession& session = canvas.editor().session();
     if (!session.isPreviewing() || !procedure_) return;
-    session.commitPreview("Resize", procedure_);
+    session.commitPreview("Resize", [this](model::Draft& draft) {
+      procedure_(draft);
+      rehomeAcrossSpine(draft, ids_);
+    });
   }
 
   void onCancel(CanvasController& canvas) override {

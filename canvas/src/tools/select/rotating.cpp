@@ -4,6 +4,7 @@
 #include "brisle/editor/editor.h"
 #include "brisle/model/arrange_ops.h"
 #include "overlay/readouts.h"
+#include "tools/rehoming.h"
 #include "tools/select/select_states.h"
 
 namespace brisle::canvas {
@@ -62,7 +63,10 @@ class Rotating final : public Gesture {
       session.cancelPreview();
       return;
     }
-    session.commitPreview("Rotate", procedure_);
+    session.commitPreview("Rotate", [this](model::Draft& draft) {
+      procedure_(draft);
+      rehomeAcrossSpine(draft, ids_);
+    });
   }
 
   void onCancel(CanvasController& canvas) override {

@@ -6,6 +6,7 @@
 #include "brisle/model/copy_ops.h"
 #include "brisle/render/overlays.h"
 #include "overlay/readouts.h"
+#include "tools/rehoming.h"
 #include "tools/select/select_states.h"
 
 namespace brisle::canvas {
@@ -72,11 +73,15 @@ class Translating final : public Gesture {
       std::vector<std::string> copies;
       editor.apply("Duplicate", [&](model::Draft& draft) {
         copies = model::duplicateItems(draft, ids_, dx, dy);
+        rehomeAcrossSpine(draft, copies);
       });
       editor::selectItems(editor, copies);
       return;
     }
-    editor.apply("Move", [&](model::Draft& draft) { model::moveItems(draft, ids_, dx, dy); });
+    editor.apply("Move", [&](model::Draft& draft) {
+      model::moveItems(draft, ids_, dx, dy);
+      rehomeAcrossSpine(draft, ids_);
+    });
   }
 
   void onCancel(CanvasController&) override { overrides_.clear(); }

@@ -20,6 +20,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <tuple>
 
 #include "text_services/platform.h"
 
@@ -59,6 +61,32 @@ std::string toUtf8(const icu::UnicodeString& s) {
   std::string out;
   s.toUTF8String(out);
   return out;
+}
+
+std::string isoDate(int year, int month, int day) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
+  return buffer;
+}
+
+std::string formatNumericDate(int year, int month, int day, std::string_view lang) {
+  const icu::Locale locale = localeFor(lang);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(
+      icu::DateTimePatternGenerator::createInstance(locale, status));
+  if (U_FAILURE(status)) return isoDate(year, month, day);
+  // The skeleton yMd is what browsers show for a date by default.
+  const icu::UnicodeString pattern = generator->getBestPattern(u"yMd", status);
+  icu::SimpleDateFormat format(pattern, locale, status);
+  icu::GregorianCalendar gregorian(*icu::TimeZone::getGMT(), status);
+  if (U_FAILURE(status)) return isoDate(year, month, day);
+  gregorian.clear();
+  gregorian.set(year, month - 1, day, 12, 0, 0);
+  const UDate instant = gregorian.getTime(status);
+  format.setTimeZone(*icu::TimeZone::getGMT());
+  icu::UnicodeString out;
+  format.format(instant, out);
+  return U_FAILURE(status) ? isoDate(year, month, day) : toUtf8(out);
 }
 
 class IcuTextServices final : public TextServices {
@@ -106,24 +134,16 @@ class IcuTextServices final : public TextServices {
     return separator.empty() ? "." : separator;
   }
 
+  // Every layout pass asks for today's date; building the pattern
+  // generator costs more than the rest of laying out a page, so the last
+  // answer is kept.
   std::string numericDate(int year, int month, int day, std::string_view lang) override {
-    const icu::Locale locale = localeFor(lang);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status)) return isoDate(year, month, day);
-    // The skeleton yMd is what browsers show for a date by default.
-    const icu::UnicodeString pattern = generator->getBestPattern(u"yMd", status);
-    icu::SimpleDateFormat format(pattern, locale, status);
-    icu::GregorianCalendar gregorian(*icu::TimeZone::getGMT(), status);
-    if (U_FAILURE(status)) return isoDate(year, month, day);
-    gregorian.clear();
-    gregorian.set(year, month - 1, day, 12, 0, 0);
-    const UDate instant = gregorian.getTime(status);
-    format.setTimeZone(*icu::TimeZone::getGMT());
-    icu::UnicodeString out;
-    format.format(instant, out);
-    return U_FAILURE(status) ? isoDate(year, month, day) : toUtf8(out);
+    std::lock_guard<std::mutex> lock(mutex_);
+    DateKey key{year, month, day, std::string(lang)};
+    if (lastDate_ && lastDate_->first == key) return lastDate_->second;
+    std::string text = formatNumericDate(year, month, day, lang);
+    lastDate_.emplace(std::move(key), text);
+    return text;
   }
 
   int collate(std::string_view a, std::string_view b, std::string_view lang) override {
@@ -159,12 +179,6 @@ class IcuTextServices final : public TextServices {
   }
 
  private:
-  static std::string isoDate(int year, int month, int day) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
-    return buffer;
-  }
-
   icu::BreakIterator* wordIterator(std::string_view lang) {
     auto [it, inserted] = words_.try_emplace(std::string(lang));
     if (inserted) {
@@ -186,6 +200,8 @@ class IcuTextServices final : public TextServices {
   }
 
   std::mutex mutex_;
+  using DateKey = std::tuple<int, int, int, std::string>;
+  std::optional<std::pair<DateKey, std::string>> lastDate_;
   std::map<std::string, std::unique_ptr<icu::BreakIterator>, std::less<>> words_;
   std::map<std::string, std::unique_ptr<icu::Collator>, std::less<>> collators_;
 };

@@ -7,6 +7,7 @@
 import { ClipboardGlue, isEditableOutsideCanvas } from "../clipboard/clipboard_glue.js";
 import type { CommandsModule, DispatchContext } from "../core/commands_core.js";
 import { dispatchKey, menuModel, nativeMenu, runMenuItem } from "../core/commands_core.js";
+import type { CanvasBindings } from "../core/canvas_core.js";
 import type { EditorCore, EditorState } from "../core/core_api.js";
 import { MenuSync } from "../platform/menu_description.js";
 import type { FileFilter, Platform } from "../platform/platform.js";
@@ -35,6 +36,7 @@ let pendingSave: ((saveAs: boolean) => Promise<boolean>) | null = null;
 // The dialogs this shell draws; catalogue commands opening others stay
 // disabled.
 const SHELL_DIALOGS = ["importReport"];
+const DIALOG_PREFIX = "dialog:";
 
 function messageOf(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
@@ -127,20 +129,60 @@ export function installShellCommands(
   const clipboard = new ClipboardGlue({
     commands,
     placeFile: (name, bytes, mimeType) => flows.placeFile({ name, path: null, bytes }, undefined, mimeType),
+    canvasCentre: () => {
+      const host = win.document.querySelector("[data-brisle-canvas]");
+      const canvas = store.get().drawing?.canvas;
+      if (!host || !canvas) return null;
+      return canvas.pagePoint(host.clientWidth / 2, host.clientHeight / 2);
+    },
   });
   const actions = shellActions(commands, core, flows, platform, store, clipboard, win);
   commands.installCommands((action, argumentJson) => {
+    // "dialog:" + id opens a dialog this shell draws, from the state record.
+    if (action.startsWith(DIALOG_PREFIX)) {
+      const dialog = { id: action.slice(DIALOG_PREFIX.length), props: JSON.parse(argumentJson) as unknown };
+      core.updateAppState(JSON.stringify({ dialog, palette: false }));
+      return;
+    }
     const run = actions[action];
     if (!run) return;
     pendingRuns.push(Promise.resolve(run(JSON.parse(argumentJson))));
   }, platform.isMac);
   commands.setShellCapabilities(JSON.stringify(Object.keys(actions)), JSON.stringify(SHELL_DIALOGS));
+
+  // A menu selection, from the native menu or the in-window bar (which is
+  // there from the editor's first frame, so the canvas is measured once).
+  const doc = win.document;
+  const runMenu = (id: string) => {
+    const run = runMenuItem(commands, id, dispatchContext(doc, editorState(core)), win.performance.now());
+    if (run.action === "openRecent") {
+      void flows.openPath(run.path, false);
+    } else if (run.action === "clearRecent") {
+      void platform
+        .clearRecentFiles()
+        .then(async () => core.updateAppState(JSON.stringify({ recent: await platform.recentFiles() })));
+    } else if (run.action === "fieldEditing") {
+      doc.execCommand(run.fieldCommand);
+    }
+  };
+  platform.onMenu(runMenu);
+  if (!platform.hasNativeMenu) store.set({ menuBar: { menus: () => menuModel(commands), run: runMenu } });
   return clipboard;
 }
 
 // Where on the active page a drop landed, in points; nothing when it missed
 // the page.
-function dropPoint(doc: Document, event: DragEvent, zoom: number): { x: number; y: number } | undefined {
+function dropPoint(
+  doc: Document,
+  event: DragEvent,
+  zoom: number,
+  canvas: CanvasBindings | null | undefined,
+): { x: number; y: number } | undefined {
+  const host = doc.querySelector("[data-brisle-canvas]");
+  if (host && canvas) {
+    const box = host.getBoundingClientRect();
+    return canvas.pagePoint(event.clientX - box.left, event.clientY - box.top) ?? undefined;
+  }
   const page = doc.querySelector(".page-canvas.active");
   if (!page || !(zoom > 0)) return undefined;
   const box = page.getBoundingClientRect();
@@ -157,7 +199,8 @@ function dispatchContext(doc: Document, state: EditorState, event?: KeyboardEven
     alreadyHandled: event?.defaultPrevented ?? false,
     composing: event ? event.isComposing || event.key === "Process" : false,
     editableFocus: isEditableOutsideCanvas(doc.activeElement),
-    modalOpen: doc.querySelector('[aria-modal="true"]') !== null,
+    // An open menu of the menu bar takes its keys like a dialog.
+    modalOpen: doc.querySelector('[aria-modal="true"], .menu.open') !== null,
     fileViewOpen: state.app.backstage,
   };
 }
@@ -192,24 +235,9 @@ export function wireShell(
   refreshTitle();
   menuSync?.changed();
 
-  // A menu selection, from the native menu or the in-window bar.
-  const runMenu = (id: string) => {
-    const run = runMenuItem(commands, id, dispatchContext(doc, editorState(core)), now());
-    if (run.action === "openRecent") {
-      void flows.openPath(run.path, false);
-    } else if (run.action === "clearRecent") {
-      void platform
-        .clearRecentFiles()
-        .then(async () => core.updateAppState(JSON.stringify({ recent: await platform.recentFiles() })));
-    } else if (run.action === "fieldEditing") {
-      doc.execCommand(run.fieldCommand);
-    }
-  };
-  platform.onMenu(runMenu);
-  if (!platform.hasNativeMenu) store.set({ menuBar: { menus: () => menuModel(commands), run: runMenu } });
-
-  // Every key press goes to the core, which says whether it was a command.
-  doc.defaultView?.addEventListener("keydown", (event) => {
+  // Every key press goes to the core first, which says whether it was a
+  // command; a command's key goes no further (the canvas gets the rest).
+  const onKey = (event: KeyboardEvent) => {
     const key = {
       key: event.key,
       code: event.code,
@@ -219,12 +247,16 @@ export function wireShell(
       shiftKey: event.shiftKey,
     };
     const result = dispatchKey(commands, key, dispatchContext(doc, editorState(core), event), now());
-    if (result.outcome === "consumed") event.preventDefault();
-  });
+    if (result.outcome === "consumed") {
+      event.preventDefault();
+      event.stopPropagation();
+    }
+  };
+  doc.defaultView?.addEventListener("keydown", onKey, true);
 
   // The fit zooms measure the workspace.
   const measure = () => {
-    const workspace = doc.querySelector('[data-testid="workspace"]');
+    const workspace = doc.querySelector("[data-brisle-canvas]") ?? doc.querySelector('[data-testid="workspace"]');
     if (workspace) commands.setViewport(workspace.clientWidth, workspace.clientHeight);
   };
   doc.defaultView?.addEventListener("resize", measure);
@@ -253,7 +285,7 @@ export function wireShell(
       if (!drop.dataTransfer?.types.includes("Files")) return;
       drop.preventDefault();
       const files = Array.from(drop.dataTransfer.files);
-      const point = dropPoint(doc, drop, editorState(core).view.zoom);
+      const point = dropPoint(doc, drop, editorState(core).view.zoom, record.render?.canvas);
       void Promise.all(
         files.map(async (file) => ({
           file: { name: file.name, path: null, bytes: new Uint8Array(await file.arrayBuffer()) },

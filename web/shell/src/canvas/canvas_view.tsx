@@ -133,6 +133,8 @@ export function CanvasView({ state, bindings }: { state: EditorState; bindings: 
       text?.dispose();
       textInput.current = null;
       current.destroy();
+      delete element.dataset.pagePaints;
+      delete element.dataset.viewport;
       painter.current = null;
       view.delete();
     };

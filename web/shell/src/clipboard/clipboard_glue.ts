@@ -4,12 +4,14 @@
 // copied and what a paste does. Pasted files are placed through the
 // importers.
 
-import type { CommandsModule, CopiedClipboard } from "../core/commands_core.js";
+import type { ClipboardOffer, CommandsModule, CopiedClipboard } from "../core/commands_core.js";
 
 export interface ClipboardGlueOptions {
   commands: CommandsModule;
   // Places a pasted file ({name, bytes, mimeType}).
   placeFile: (name: string, bytes: Uint8Array, mimeType: string) => void;
+  // The page point at the middle of the visible canvas, when there is one.
+  canvasCentre?: () => { x: number; y: number } | null;
 }
 
 const PRIVATE_MIME = "application/x-brisle-dtp+json";
@@ -21,8 +23,7 @@ export function isEditableOutsideCanvas(element: Element | null): boolean {
   const html = element as HTMLElement;
   const editable =
     html.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(html.tagName);
-  // The canvas's hidden text input is the canvas itself.
-  return editable && html.closest(".workspace, [data-brisle-canvas]") === null;
+  return editable && html.closest("[data-brisle-canvas], .workspace") === null;
 }
 
 function write(data: DataTransfer, copied: CopiedClipboard) {
@@ -65,7 +66,10 @@ export class ClipboardGlue {
         void this.placeFiles(files);
         return;
       }
-      const offer: { privateJson?: string; plainText?: string; html?: string } = {};
+      const offer: ClipboardOffer = {};
+      const canvasHost = doc.activeElement?.closest("[data-brisle-canvas]");
+      const centre = canvasHost ? this.options.canvasCentre?.() : null;
+      if (centre) offer.canvasCentre = centre;
       const privateJson = data.getData(PRIVATE_MIME);
       const plainText = data.getData("text/plain");
       const html = data.getData("text/html");

@@ -69,6 +69,7 @@ interface CanvasModule {
   CanvasView?: new () => CanvasViewCore;
   canvasFit?: (mode: string) => void;
   canvasZoomTo?: (zoom: number) => void;
+  canvasPagePoint?: (x: number, y: number) => { x: number; y: number } | null;
 }
 
 // What the shell needs of the canvas bindings: a view per canvas element,
@@ -79,6 +80,9 @@ export interface CanvasBindings {
   text: TextBindings | null;
   fit(mode: "page" | "width"): void;
   zoomTo(zoom: number): void;
+  // The active page's point under a position of the canvas host (CSS
+  // pixels), or null outside the page.
+  pagePoint(x: number, y: number): { x: number; y: number } | null;
 }
 
 // Null when the module was built without the canvas.
@@ -87,11 +91,13 @@ export function canvasBindings(module: unknown): CanvasBindings | null {
   const View = m.CanvasView;
   const fit = m.canvasFit;
   const zoomTo = m.canvasZoomTo;
-  if (!View || !fit || !zoomTo) return null;
+  const pagePoint = m.canvasPagePoint;
+  if (!View || !fit || !zoomTo || !pagePoint) return null;
   return {
     create: () => new View(),
     text: textBindings(module),
     fit: (mode) => fit(mode),
     zoomTo: (zoom) => zoomTo(zoom),
+    pagePoint: (x, y) => pagePoint(x, y),
   };
 }

@@ -50,6 +50,8 @@ export interface ClipboardOffer {
   privateJson?: string;
   plainText?: string;
   html?: string;
+  // The middle of the visible canvas in page points, when it has the focus.
+  canvasCentre?: { x: number; y: number };
 }
 
 export interface CommandsModule {
