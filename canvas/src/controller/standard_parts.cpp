@@ -1,7 +1,9 @@
 #include "controller/standard_parts.h"
 
 #include "brisle/editor/editor.h"
+#include "brisle/model/arrange_ops.h"
 #include "tools/gestures.h"
+#include "tools/rehoming.h"
 
 namespace brisle::canvas {
 
@@ -12,6 +14,20 @@ std::vector<std::string> unlockedSelection(const editor::Editor& editor) {
   for (const Value& item : editor.selectedItems())
     if (!item["locked"].isTrue()) ids.push_back(item["id"].asString());
   return ids;
+}
+
+bool nudgeItems(editor::Editor& editor, double dx, double dy) {
+  std::vector<std::string> ids = unlockedSelection(editor);
+  if (ids.empty()) return false;
+  model::EditOptions options;
+  options.coalesceKey = "nudge";
+  return editor.apply(
+      "Nudge",
+      [&](model::Draft& draft) {
+        model::moveItems(draft, ids, dx, dy);
+        rehomeAcrossSpine(draft, ids);
+      },
+      options);
 }
 
 void registerStandardTools(CanvasController& canvas) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 #include "brisle/editor/editor.h"
 #include "brisle/model/measurement.h"
@@ -108,9 +109,10 @@ RulerScale rulerScale(std::string_view unit, double pixelsPerUnit) {
       if (scale.major * pixelsPerUnit < MIN_MAJOR_PX) power *= 10;
     }
   }
-  std::initializer_list<int> choices = leadingDigit(scale.major) == 2
-                                           ? std::initializer_list<int>{4, 2, 1}
-                                           : std::initializer_list<int>{10, 5, 2, 1};
+  static constexpr int TWOS[] = {4, 2, 1};
+  static constexpr int TENS[] = {10, 5, 2, 1};
+  std::span<const int> choices =
+      leadingDigit(scale.major) == 2 ? std::span<const int>(TWOS) : std::span<const int>(TENS);
   for (int parts : choices)
     if (scale.major * pixelsPerUnit / parts >= MIN_MINOR_PX) {
       scale.subdivisions = parts;

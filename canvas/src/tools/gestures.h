@@ -13,6 +13,8 @@ namespace brisle::canvas {
 
 // The selected items that may move, resize or rotate.
 std::vector<std::string> unlockedSelection(const editor::Editor& editor);
+// Moves them as "Nudge"; consecutive nudges coalesce into one undo step.
+bool nudgeItems(editor::Editor& editor, double dx, double dy);
 
 std::unique_ptr<Gesture> makePanGesture(const CanvasEvent& press);
 std::unique_ptr<Gesture> makeZeroGesture(const CanvasEvent& press);

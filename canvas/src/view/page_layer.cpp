@@ -1,5 +1,7 @@
 #include "brisle/canvas/page_layer.h"
 
+#include <set>
+
 #include "brisle/editor/editor.h"
 #include "brisle/render/drawing_surface.h"
 #include "brisle/render/painter.h"
@@ -16,6 +18,7 @@ constexpr double SHADOW_DX = 2;
 constexpr double SHADOW_DY = 3;
 constexpr double NEAR_VIEW_PX = 2000;  // per unit of zoom
 constexpr double SPINE_SHADOW_PX = 20;
+constexpr double DUPLICATE_ALPHA = 0.85;
 
 model::PathCommands rectPath(const model::Rect& r) {
   return {model::moveTo(r.x, r.y), model::lineTo(r.x + r.width, r.y),
@@ -35,6 +38,23 @@ bool nearView(const Viewport& vp, const model::Rect& screen) {
          screen.y + screen.height + grow >= 0 && screen.y - grow <= vp.height;
 }
 
+render::RenderPageOptions pageOptions(const CanvasController& canvas, const Placement& placement,
+                                      const PageLayerResources& resources) {
+  render::RenderPageOptions options;
+  options.doc = &canvas.editor().doc();
+  options.layout = resources.layout;
+  options.pageIndex = placement.pageIndex >= 0 ? static_cast<std::size_t>(placement.pageIndex) : 0;
+  if (placement.masterId) options.masterId = placement.masterId;
+  options.assets = &canvas.editor().assets();
+  options.fonts = resources.fonts;
+  options.glyphs = resources.glyphs;
+  options.images = resources.images;
+  options.scenes = resources.scenes;
+  options.placeholders = true;
+  options.pixelScale = canvas.devicePixelRatio() * canvas.viewport().zoom;
+  return options;
+}
+
 }  // namespace
 
 void paintPageLayer(render::DrawingSurface& surface, CanvasController& canvas,
@@ -46,10 +66,14 @@ void paintPageLayer(render::DrawingSurface& surface, CanvasController& canvas,
   surface.setTransform(device);
   fillRect(surface, {0, 0, vp.width, vp.height}, DESK);
 
-  const model::Value& doc = canvas.editor().doc();
   const ItemOverrides* overrides = nullptr;
-  if (Gesture* gesture = canvas.gesture()) overrides = gesture->itemOverrides();
+  const ItemOverrides* copies = nullptr;
+  if (Gesture* gesture = canvas.gesture()) {
+    overrides = gesture->itemOverrides();
+    copies = gesture->duplicateOverrides();
+  }
   if (overrides && overrides->empty()) overrides = nullptr;
+  if (copies && copies->empty()) copies = nullptr;
 
   std::vector<const Placement*> visible;
   for (const Placement& placement : canvas.placements()) {
@@ -63,21 +87,31 @@ void paintPageLayer(render::DrawingSurface& surface, CanvasController& canvas,
   for (const Placement* placement : visible) {
     surface.save();
     surface.setTransform(model::multiply(device, canvas.pageMatrix(*placement)));
-    render::RenderPageOptions options;
-    options.doc = &doc;
-    options.layout = resources.layout;
-    options.pageIndex =
-        placement->pageIndex >= 0 ? static_cast<std::size_t>(placement->pageIndex) : 0;
-    if (placement->masterId) options.masterId = placement->masterId;
-    options.assets = &canvas.editor().assets();
-    options.fonts = resources.fonts;
-    options.glyphs = resources.glyphs;
-    options.images = resources.images;
-    options.scenes = resources.scenes;
-    options.placeholders = true;
+    render::RenderPageOptions options = pageOptions(canvas, *placement, resources);
     options.itemOverrides = overrides;
     options.allPartnerItems = overrides != nullptr;
-    options.pixelScale = dpr * vp.zoom;
+    render::renderPage(surface, options);
+    // What hangs off the page stays visible, muted, so it can be grabbed.
+    options.allPartnerItems = false;
+    render::renderOverhangGhost(surface, options);
+    surface.restore();
+  }
+
+  // Alt-drag: the copies-to-be over the page, the originals left in place.
+  const Placement* active = canvas.activePlacement();
+  if (copies && active) {
+    std::set<std::string, std::less<>> others;
+    for (const model::Value& item : canvas.containerRecord(*active)["items"].elements())
+      if (!copies->count(item["id"].asStringView())) others.insert(item["id"].asString());
+    surface.save();
+    surface.setTransform(model::multiply(device, canvas.pageMatrix(*active)));
+    surface.multiplyAlpha(DUPLICATE_ALPHA);
+    render::RenderPageOptions options = pageOptions(canvas, *active, resources);
+    options.itemOverrides = copies;
+    options.skipItems = &others;
+    options.includeMaster = false;
+    options.paper = false;
+    options.clip = false;
     render::renderPage(surface, options);
     surface.restore();
   }

@@ -259,6 +259,11 @@ TEST_F(CanvasTest, AnItemWhoseCentreCrossesTheSpineMovesToTheFacingPage) {
   EXPECT_TRUE(editor->doc()["pages"][1]["items"].empty());
   ASSERT_EQ(editor->doc()["pages"][2]["items"].size(), 1u);
   EXPECT_NEAR(boxOf("a").x, 600 - 612, 1e-9);
+  // The view follows the selection to its page, which keeps it selected.
+  canvas->sync();
+  EXPECT_EQ(editor->view()["activePage"].asNumber(), 2);
+  EXPECT_EQ(selected(), std::vector<std::string>{"a"});
+  EXPECT_FALSE(canvas->handles().empty());
   editor->undo();
   EXPECT_EQ(editor->doc()["pages"][1]["items"].size(), 1u);
 }
@@ -347,6 +352,32 @@ TEST_F(CanvasTest, HoverAndPointerMovesLeaveThePageLayerAlone) {
   EXPECT_FALSE(overlay.empty());
   canvas->zoomTo(2);
   EXPECT_TRUE(canvas->pageLayerDirty());
+}
+
+TEST_F(CanvasTest, TheZoomToolStepsThroughPresetsAndTheHandToolPans) {
+  open({});
+  editor->setTool("zoom");
+  move({100, 100});
+  EXPECT_EQ(canvas->cursor(), "zoom-in");
+  Point under = canvas->toScreen({100, 100});
+  press({100, 100});
+  release({100, 100});
+  EXPECT_EQ(canvas->viewport().zoom, 1.25);
+  EXPECT_NEAR(canvas->toScreen({100, 100}).x, under.x, 1e-9);
+  time += 1000;
+  press({100, 100}, ALT);
+  release({100, 100}, ALT);
+  EXPECT_EQ(canvas->viewport().zoom, 1);
+  editor->setTool("hand");
+  double scrollX = canvas->viewport().scrollX;
+  CanvasEvent down = at(EventKind::PointerDown, {100, 100});
+  send(down);
+  CanvasEvent drag = down;
+  drag.kind = EventKind::PointerMove;
+  drag.screen.x -= 40;
+  send(drag);
+  EXPECT_NEAR(canvas->viewport().scrollX, scrollX + 40, 1e-9);
+  EXPECT_EQ(canvas->cursor(), "grabbing");
 }
 
 TEST_F(CanvasTest, CtrlWheelZoomsAboutThePointer) {

@@ -128,9 +128,7 @@ class CanvasView {
     if (!ready()) return val::null();
     const canvas::Viewport& vp = controller_->viewport();
     double dpr = controller_->devicePixelRatio();
-    const Value& view = editor_->view();
-    auto active = static_cast<std::size_t>(std::max(0.0, view["activePage"].asNumber(0)));
-    layout_ = editor_->pageLayout(active);
+    layout_ = activeLayout();
     render::CommandBufferSurface surface(glyphNumbers_, pictures_);
     canvas::PageLayerResources resources{fonts_, glyphs_.get(), &images_, &scenes_, layout_.get()};
     canvas::paintPageLayer(surface, *controller_, resources);
@@ -188,6 +186,13 @@ class CanvasView {
   }
 
  private:
+  // What the active page (and its spread partner) is painted from.
+  editor::LayoutResult activeLayout() const {
+    const Value& view = editor_->view();
+    auto active = static_cast<std::size_t>(std::max(0.0, view["activePage"].asNumber(0)));
+    return editor_->pageLayout(active);
+  }
+
   val status() const {
     val out = val::object();
     out.set("cursor", controller_->cursor());

@@ -198,7 +198,7 @@ class CanvasController {
     double dpr = 1;
     std::vector<Placement> placements;
     std::map<std::string, model::Matrix, std::less<>> overrides;
-    bool duplicate = false;
+    std::map<std::string, model::Matrix, std::less<>> duplicates;
     std::uint64_t contentGeneration = 0;
   };
   PageLayerKey pageLayerKey() const;
@@ -213,6 +213,7 @@ class CanvasController {
  private:
   void applyViewport(Viewport viewport);
   void updatePlacements(bool recentre);
+  void followSelection();
   void pointerDown(const CanvasEvent& event);
   void pointerMove(const CanvasEvent& event);
   void keyDown(const CanvasEvent& event);
@@ -243,6 +244,9 @@ class CanvasController {
   std::vector<Placement> placements_;
   std::string masterSide_ = "right";
   std::string viewKey_;
+  // What followSelection last looked at.
+  model::Value followedDoc_;
+  model::Value followedIds_;
   double lastViewZoom_ = 1;
 
   std::unique_ptr<Gesture> gesture_;

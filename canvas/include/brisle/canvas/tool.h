@@ -67,9 +67,9 @@ class Gesture {
   virtual const ItemOverrides* itemOverrides() const { return nullptr; }
   // How far the selection is being dragged (its outlines follow).
   virtual std::optional<model::Point> dragOffset() const { return std::nullopt; }
-  // What painting a move shows besides the overrides: the dragged items
-  // again, translucent, while duplicating.
-  virtual bool showsDuplicate() const { return false; }
+  // While duplicating: the dragged items painted once more, translucent,
+  // through these matrices (the originals stay where they are).
+  virtual const ItemOverrides* duplicateOverrides() const { return nullptr; }
   virtual std::string cursor() const { return "default"; }
 };
 

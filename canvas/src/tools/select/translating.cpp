@@ -59,9 +59,9 @@ class Translating final : public Gesture {
     duplicate_ = event.modifiers.alt;
     canvas.setSnapLines(std::move(snap.lines));
     overrides_.clear();
-    if (!duplicate_)
-      for (const std::string& id : ids_)
-        overrides_[id] = model::translation(dx_, dy_);
+    copies_.clear();
+    for (const std::string& id : ids_)
+      (duplicate_ ? copies_ : overrides_)[id] = model::translation(dx_, dy_);
   }
 
   void onPointerUp(CanvasController& canvas, const CanvasEvent&) override {
@@ -84,7 +84,10 @@ class Translating final : public Gesture {
     });
   }
 
-  void onCancel(CanvasController&) override { overrides_.clear(); }
+  void onCancel(CanvasController&) override {
+    overrides_.clear();
+    copies_.clear();
+  }
 
   void drawOverlay(const CanvasController& canvas, render::OverlayList& out) const override {
     model::Rect moved{bounds_.x + dx_, bounds_.y + dy_, bounds_.width, bounds_.height};
@@ -94,6 +97,7 @@ class Translating final : public Gesture {
   }
 
   const ItemOverrides* itemOverrides() const override { return &overrides_; }
+  const ItemOverrides* duplicateOverrides() const override { return &copies_; }
   std::string cursor() const override { return duplicate_ ? "copy" : "move"; }
 
   std::optional<Point> dragOffset() const override { return Point{dx_, dy_}; }
@@ -108,6 +112,7 @@ class Translating final : public Gesture {
   double dy_ = 0;
   bool duplicate_ = false;
   ItemOverrides overrides_;
+  ItemOverrides copies_;
 };
 
 }  // namespace

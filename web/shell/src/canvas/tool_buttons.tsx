@@ -12,6 +12,8 @@ const TOOLS: [string, string][] = [
   ["rect", "Rectangle"],
   ["ellipse", "Ellipse"],
   ["line", "Line"],
+  ["hand", "Hand"],
+  ["zoom", "Zoom"],
 ];
 
 export function ToolButtons({
