@@ -74,10 +74,14 @@ TEST(SetPageSetup, ScalingStretchesEveryKindOfItemPerAxis) {
 
 TEST(SetPageSetup, WithoutScalingOrWithTheSameSizeTheContentStays) {
   Value doc = scalingDocument();
-  for (auto [partial, scaling] :
-       {std::pair{Value::object({{"width", 200}}), ContentScaling::Keep},
-        std::pair{Value::object({{"width", 400}, {"bleed", 3}}), ContentScaling::Scale}}) {
-    Value next = changedAndUndoable(doc, [&](Draft& d) { setPageSetup(d, partial, scaling); });
+  struct Case {
+    Value partial;
+    ContentScaling scaling;
+  };
+  const Case cases[] = {{Value::object({{"width", 200}}), ContentScaling::Keep},
+                        {Value::object({{"width", 400}, {"bleed", 3}}), ContentScaling::Scale}};
+  for (const Case& c : cases) {
+    Value next = changedAndUndoable(doc, [&](Draft& d) { setPageSetup(d, c.partial, c.scaling); });
     EXPECT_TRUE(next["pages"].sameNode(doc["pages"]));
     EXPECT_TRUE(next["stories"].sameNode(doc["stories"]));
   }
