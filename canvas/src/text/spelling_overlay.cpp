@@ -3,9 +3,9 @@
 //
 // The words come from the editor's spell checker through a cache that
 // checks a paragraph again only when it changed; their rectangles are
-// measured once per layout and marked words, and only mapped to the screen
-// on each frame, so pointer moves and the caret blink cost no text
-// geometry.
+// measured once per set of shown frames and marked words, and only mapped
+// to the screen on each frame, so pointer moves and the caret blink cost no
+// text geometry.
 
 #include <cmath>
 #include <memory>
@@ -29,9 +29,8 @@ constexpr double WAVE_AMPLITUDE = 1.25;
 
 struct SpellingMarks {
   editor::MisspellingCache words;
-  // Rectangles of the marked words, per frame key, for one layout.
-  const void* layout = nullptr;
-  const std::vector<editor::MisspelledWord>* measuredFor = nullptr;
+  // Rectangles of the marked words, per frame key, for the frames shown.
+  std::vector<const typeset::FrameLayout*> frames;
   model::Value story;
   std::uint64_t generation = 0;
   std::size_t count = 0;
@@ -86,16 +85,19 @@ void drawSpelling(const CanvasController& canvas, const TextCanvas& text, Spelli
   const std::vector<editor::MisspelledWord>& words =
       marks.words.words(editor.doc(), story, *checker);
   if (words.empty()) return;
-  const typeset::DocumentLayout& layout = editor.layout();
-  if (marks.layout != &layout || !marks.story.sameNode(story) ||
+  const TextCanvas::ShownText shown = text.shownText();
+  std::vector<const typeset::FrameLayout*> frames;
+  for (const TextContainer& container : shown.containers)
+    frames.push_back(container.frame);
+  if (frames != marks.frames || !marks.story.sameNode(story) ||
       marks.generation != checker->generation() || marks.count != words.size()) {
-    measure(marks, editor, selection->storyId, words, layout);
-    marks.layout = &layout;
+    measure(marks, editor, selection->storyId, words, shown.layout);
+    marks.frames = std::move(frames);
     marks.story = story;
     marks.generation = checker->generation();
     marks.count = words.size();
   }
-  for (const TextContainer& container : text.containers()) {
+  for (const TextContainer& container : shown.containers) {
     const std::optional<model::Matrix> toScreen = text.screenMatrix(container);
     if (!toScreen) continue;
     for (const typeset::FrameSelection& frame : marks.rects) {

@@ -73,7 +73,7 @@ std::string menuAt(double x, double y) {
   canvas::TextCanvas* text = controller ? canvas::textCanvasOf(*controller) : nullptr;
   if (!spelling || !text || !editor::isEditingText(*e)) return "null";
   const std::optional<canvas::TextHit> hit = canvas::hitTestContainers(
-      text->containers(), e->doc(), controller->toPage(model::Point{x, y}));
+      text->shownText().containers, e->doc(), controller->toPage(model::Point{x, y}));
   if (!hit) return "null";
   for (const editor::MisspelledWord& word :
        editor::misspelledWords(e->doc(), editor::editedStory(*e), *spelling)) {
