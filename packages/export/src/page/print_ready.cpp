@@ -1,34 +1,19 @@
 #include "print_ready.h"
 
+#include "brisle/export/export_svg.h"
 #include "brisle/export/hash128.h"
 
 namespace brisle::exporter {
 
 namespace {
 
+// XML has no place for control characters other than tab and line ends.
 std::string xmlEscaped(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        // Control characters other than tab and line ends are not XML.
-        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r') out += c;
-    }
-  }
-  return out;
+  std::string kept;
+  kept.reserve(text.size());
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r') kept += c;
+  return escapeSvgText(kept);
 }
 
 // A UUID-shaped id from the document's hash, stable for a publication.
