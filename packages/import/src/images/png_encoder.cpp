@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 
@@ -31,13 +32,23 @@ void putChunk(std::vector<std::uint8_t>& out, std::string_view type,
 std::vector<std::uint8_t> compressRows(const DecodedImage& image, bool withAlpha) {
   const std::size_t channels = withAlpha ? 4 : 3;
   const std::size_t rowBytes = 1 + image.width * channels;
-  std::vector<std::uint8_t> raw;
-  raw.reserve(rowBytes * image.height);
+  // Rows are written into a buffer sized once; copying pixel by pixel
+  // through insert costs more than the compression that follows.
+  std::vector<std::uint8_t> raw(rowBytes * image.height);
+  std::uint8_t* out = raw.data();
   for (std::size_t y = 0; y < image.height; ++y) {
-    raw.push_back(0);  // filter type None
+    *out++ = 0;  // filter type None
     const std::uint8_t* pixel = image.data.data() + y * image.width * 4;
-    for (std::size_t x = 0; x < image.width; ++x, pixel += 4)
-      raw.insert(raw.end(), pixel, pixel + channels);
+    if (withAlpha) {
+      std::memcpy(out, pixel, image.width * 4);
+      out += image.width * 4;
+      continue;
+    }
+    for (std::size_t x = 0; x < image.width; ++x, pixel += 4, out += 3) {
+      out[0] = pixel[0];
+      out[1] = pixel[1];
+      out[2] = pixel[2];
+    }
   }
   z_stream stream{};
   if (deflateInit(&stream, 6) != Z_OK) throw std::runtime_error("zlib could not start");

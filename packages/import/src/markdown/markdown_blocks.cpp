@@ -260,6 +260,7 @@ class BlockConverter {
     std::size_t at = 0;
     while (at < lines.size())
       at = block(at);
+    if (quotesTooDeep_) addWarningOnce(warnings_, WARNING_QUOTES_TOO_DEEP);
     return TextConversion{builder_.finish(), std::move(warnings_)};
   }
 
@@ -283,7 +284,10 @@ class BlockConverter {
       builder_.end();
       return at + 1;
     }
-    if (quoteDepth_ < MAX_QUOTE_DEPTH && isBlockQuote(line)) return blockQuote(at);
+    if (isBlockQuote(line)) {
+      if (quoteDepth_ < MAX_QUOTE_DEPTH) return blockQuote(at);
+      quotesTooDeep_ = true;
+    }
     if (line.find('|') != std::string_view::npos && at + 1 < lines().size() &&
         isDelimiterRow(lines()[at + 1])) {
       return table(at);
@@ -339,7 +343,9 @@ class BlockConverter {
     for (; i < lines().size() && !isBlank(lines()[i]); ++i)
       inner.emplace_back(withoutQuoteMarker(lines()[i]));
     const Lines innerLines(inner.begin(), inner.end());
-    TextConversion quoted = BlockConverter(quoteDepth_ + 1).convert(innerLines);
+    BlockConverter quote(quoteDepth_ + 1);
+    TextConversion quoted = quote.convert(innerLines);
+    quotesTooDeep_ = quotesTooDeep_ || quote.quotesTooDeep_;
     for (model::Value& paragraph : quoted.paragraphs) {
       const model::Value& style = paragraph["styleId"];
       if (style.isNull() || style.asStringView() == "ps_normal")
@@ -491,6 +497,9 @@ class BlockConverter {
   MarkdownInline inline_{builder_};
   std::vector<StackItem> stack_;
   std::vector<std::string> warnings_;
+  // A quote marker met at the depth limit, here or in a quote inside; the
+  // warning reaches the outermost conversion, which keeps its warnings.
+  bool quotesTooDeep_ = false;
 };
 
 }  // namespace

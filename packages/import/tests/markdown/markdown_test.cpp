@@ -125,6 +125,11 @@ TEST(MarkdownToParagraphs, DeepNestingStaysBounded) {
   const std::string text = quotes + " deep\n\n" + emphasis + "\n\n" + links;
   const TextConversion conversion = markdownToParagraphs(text);
   EXPECT_EQ(conversion.paragraphs.size(), 3u);
+  EXPECT_EQ(
+      conversion.warnings,
+      std::vector<std::string>{"Block quotes nested more than 16 deep were imported as text."});
+  // Sixteen levels are still quotes, with nothing to report.
+  EXPECT_TRUE(markdownToParagraphs(std::string(16, '>') + " sixteen").warnings.empty());
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ inline constexpr std::string_view WARNING_TABLES_FLATTENED =
 inline constexpr std::string_view WARNING_LEGACY_DOC =
     "Legacy .doc files are not supported; save as .docx.";
 inline constexpr std::string_view WARNING_HTML_IMAGES = "Images inside HTML were not imported.";
+inline constexpr std::string_view WARNING_QUOTES_TOO_DEEP =
+    "Block quotes nested more than 16 deep were imported as text.";
 
 // Text files larger than this many UTF-16 code units are cut there, with the
 // warning of the text limit of the import budget.
