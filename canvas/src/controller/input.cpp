@@ -82,6 +82,16 @@ void CanvasController::handleEvent(const CanvasEvent& event) {
     case EventKind::KeyDown:
       keyDown(event);
       break;
+    case EventKind::Frame:
+      if (autoscrolling()) {
+        const Point step = autoscrollStep();
+        scrollBy(step.x, step.y);
+        CanvasEvent again = lastEvent_;
+        again.timeMs = event.timeMs;
+        gesture_->onPointerMove(*this, again);
+        invalidate();
+      }
+      break;
     case EventKind::KeyUp:
       if (event.key == " ") spaceDown_ = false;
       if (gesture_ && isModifierKey(event.key)) gesture_->onModifiersChanged(*this, event);
@@ -341,6 +351,24 @@ void CanvasController::updateHover(const CanvasEvent& event) {
   if (hovered != hoverId_ || cursor != cursor_) invalidate();
   hoverId_ = hovered;
   cursor_ = cursor;
+}
+
+Point CanvasController::autoscrollStep() const {
+  const auto along = [](double at, double low, double high) {
+    if (at < low + AUTOSCROLL_EDGE) return -AUTOSCROLL_RATE * (low + AUTOSCROLL_EDGE - at);
+    if (at > high - AUTOSCROLL_EDGE) return AUTOSCROLL_RATE * (at - (high - AUTOSCROLL_EDGE));
+    return 0.0;
+  };
+  return {along(pointer_.x, viewport_.inset, viewport_.width),
+          along(pointer_.y, viewport_.inset, viewport_.height)};
+}
+
+bool CanvasController::autoscrolling() const {
+  const GestureKind kind = gestureKind();
+  if (kind != GestureKind::Marquee && kind != GestureKind::Move && kind != GestureKind::Text)
+    return false;
+  const Point step = autoscrollStep();
+  return step.x != 0 || step.y != 0;
 }
 
 }  // namespace brisle::canvas

@@ -176,6 +176,41 @@ TEST_F(CanvasTest, ModifierClicksAndTheMarquee) {
   EXPECT_TRUE(selected().empty());
 }
 
+TEST_F(CanvasTest, AMarqueeHeldNearAnEdgeScrollsEachFrame) {
+  open({box("a", {100, 100, 50, 50})});
+  const double inset = canvas->viewport().inset;
+  press({80, 80});
+  move({200, 200});
+  EXPECT_EQ(canvas->gestureKind(), GestureKind::Marquee);
+  EXPECT_FALSE(canvas->autoscrolling());
+  // 4 px from the right edge and 10 px inside the top ruler band's line:
+  // 0.4 × 20 px to the right, 0.4 × 14 px up.
+  CanvasEvent nearEdge = at(EventKind::PointerMove, {200, 200});
+  nearEdge.screen = {1000 - 4, inset + 10};
+  send(nearEdge);
+  ASSERT_TRUE(canvas->autoscrolling());
+  EXPECT_NEAR(canvas->autoscrollStep().x, 8, 1e-9);
+  EXPECT_NEAR(canvas->autoscrollStep().y, -5.6, 1e-9);
+  const double before = canvas->viewport().scrollX;
+  const Point cornerBefore = canvas->toPage(nearEdge.screen);
+  CanvasEvent frame;
+  frame.kind = EventKind::Frame;
+  frame.timeMs = time;
+  send(frame);
+  send(frame);
+  // The view moved and the marquee follows it: the same screen point is
+  // now further right on the page.
+  EXPECT_NEAR(canvas->viewport().scrollX - before, 16, 1e-9);
+  EXPECT_GT(canvas->toPage(nearEdge.screen).x, cornerBefore.x);
+  // Back in the middle the scrolling stops; frames then change nothing.
+  move({300, 300});
+  EXPECT_FALSE(canvas->autoscrolling());
+  const double still = canvas->viewport().scrollX;
+  send(frame);
+  EXPECT_EQ(canvas->viewport().scrollX, still);
+  release({300, 300});
+}
+
 TEST_F(CanvasTest, ResizeWithShiftKeepsProportionsAboutTheOppositeCorner) {
   open({box("a", {100, 100, 100, 50})});
   select({"a"});

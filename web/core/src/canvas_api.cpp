@@ -48,6 +48,7 @@ canvas::EventKind eventKind(const std::string& name) {
       {"compositionupdate", EventKind::CompositionUpdate},
       {"compositionend", EventKind::CompositionEnd},
       {"input", EventKind::TextInput},
+      {"frame", EventKind::Frame},
   };
   for (const auto& [text, kind] : KINDS)
     if (name == text) return kind;
@@ -197,6 +198,7 @@ class CanvasView {
     val out = val::object();
     out.set("cursor", controller_->cursor());
     out.set("pageDirty", controller_->pageLayerDirty());
+    out.set("autoscroll", controller_->autoscrolling());
     return out;
   }
 

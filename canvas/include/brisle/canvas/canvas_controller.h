@@ -60,6 +60,8 @@ struct NudgeSteps {
   double coarse = 10;
 };
 inline constexpr NudgeSteps DEFAULT_NUDGE{};
+inline constexpr double AUTOSCROLL_EDGE = 24;  // px
+inline constexpr double AUTOSCROLL_RATE = 0.4;
 
 struct CanvasOptions {
   NudgeSteps nudgeSteps = DEFAULT_NUDGE;
@@ -180,6 +182,12 @@ class CanvasController {
   const std::vector<SnapLine>& snapLines() const noexcept { return snapLines_; }
   // Moves the selected unlocked items by one step as "Nudge".
   bool nudge(double dx, double dy);
+  // While a marquee, a move or a text selection holds the pointer within
+  // AUTOSCROLL_EDGE px of an edge of the area inside the rulers, each
+  // animation frame scrolls by AUTOSCROLL_RATE × how far the pointer is
+  // past that line, and the gesture is applied again at the new scroll.
+  model::Point autoscrollStep() const;
+  bool autoscrolling() const;
   // After a click with the zoom tool and the like.
   void setTool(const std::string& id);
 

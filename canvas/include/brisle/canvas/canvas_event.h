@@ -29,6 +29,9 @@ enum class EventKind : std::uint8_t {
   CompositionUpdate,
   CompositionEnd,
   TextInput,
+  // An animation frame, sent while a drag autoscrolls (CanvasController::
+  // autoscrolling); the pointer stays where the last event left it.
+  Frame,
 };
 
 enum class WheelDeltaMode : std::uint8_t { Pixel = 0, Line = 1, Page = 2 };

@@ -39,7 +39,21 @@ class CanvasPainter {
     if (status.cursor !== undefined && this.overlay.style.cursor !== status.cursor) this.overlay.style.cursor = status.cursor;
     this.paintOverlay();
     if (status.pageDirty) this.schedule(false);
+    if (status.autoscroll) this.autoscroll();
   }
+
+  // While the core says a drag autoscrolls, one "frame" event per animation
+  // frame; the core scrolls and applies the drag again.
+  private autoscroll(): void {
+    if (this.autoscrollFrame !== null) return;
+    this.autoscrollFrame = this.win.requestAnimationFrame((time) => {
+      this.autoscrollFrame = null;
+      const frame = { kind: "frame", x: 0, y: 0, button: 0, buttons: 1, shift: false, alt: false, ctrl: false, meta: false, time };
+      this.show(this.view.event(frame));
+    });
+  }
+
+  private autoscrollFrame: number | null = null;
 
   schedule(force: boolean): void {
     this.forced = this.forced || force;
@@ -56,6 +70,8 @@ class CanvasPainter {
   destroy(): void {
     if (this.frame !== null) this.win.cancelAnimationFrame(this.frame);
     this.frame = null;
+    if (this.autoscrollFrame !== null) this.win.cancelAnimationFrame(this.autoscrollFrame);
+    this.autoscrollFrame = null;
   }
 
   private forced = false;

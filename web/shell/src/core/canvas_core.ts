@@ -31,6 +31,8 @@ export interface CanvasEventRecord {
 export interface CanvasStatus {
   cursor?: string;
   pageDirty?: boolean;
+  // A drag holds the pointer near an edge: send "frame" events until false.
+  autoscroll?: boolean;
 }
 
 export interface OverlayCommands {
