@@ -387,6 +387,15 @@ Value fileRecord(const BatchOptions& options, const fs::path& file,
                         {"substitutedFonts", Value::array(std::move(substituted))}});
 }
 
+// Refusals quote the file's name; the summary groups them by what they say
+// of it, so the name becomes "…".
+std::string withoutFileName(std::string reason, const std::string& file) {
+  const std::string quoted = "\u201C" + fs::path(file).filename().string() + "\u201D";
+  const std::size_t at = reason.find(quoted);
+  if (at != std::string::npos) reason.replace(at, quoted.size(), "\u201C\u2026\u201D");
+  return reason;
+}
+
 void printSummary(CommandContext& context, const std::vector<Value>& records) {
   std::map<std::string, std::size_t> counts;
   std::map<std::string, std::vector<std::string>> reasons;  // reason → files
@@ -396,7 +405,8 @@ void printSummary(CommandContext& context, const std::vector<Value>& records) {
     if (outcome == "refused" || outcome == "failed" || outcome == "skipped")
       for (const Value& output : record["outputs"].elements())
         if (output["reason"].isString()) {
-          std::vector<std::string>& files = reasons[output["reason"].asString()];
+          std::vector<std::string>& files =
+              reasons[withoutFileName(output["reason"].asString(), record["file"].asString())];
           if (files.empty() || files.back() != record["file"].asString())
             files.push_back(record["file"].asString());
         }
