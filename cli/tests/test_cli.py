@@ -181,6 +181,12 @@ class CliTest(unittest.TestCase):
 
     def test_usage_errors(self):
         self.assertEqual(run("info").returncode, 2)
+        # A page range longer than any publication is refused before it is expanded.
+        publication = self.path("one.bdtp")
+        self.assertEqual(run("new", publication).returncode, 0)
+        huge = run("export", publication, "-o", self.path("one.pdf"), "--pages", "1-999999999")
+        self.assertEqual(huge.returncode, 2)
+        self.assertIn("--pages", huge.stderr)
         self.assertEqual(run("no-such-command").returncode, 2)
         self.assertNotEqual(run("info", self.path("missing.bdtp")).returncode, 0)
 

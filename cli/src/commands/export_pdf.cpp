@@ -54,6 +54,8 @@ int usageError(CommandContext& context, const std::string& message) {
   return EXIT_USAGE;
 }
 
+constexpr std::size_t MAX_PAGE_LIST = 100000;
+
 // "1-3,5" → 1 2 3 5. Ranges may not run backwards.
 bool parsePageList(const std::string& text, std::vector<std::int64_t>& pages) {
   std::size_t start = 0;
@@ -69,6 +71,9 @@ bool parsePageList(const std::string& text, std::vector<std::int64_t>& pages) {
                !parsePageNumber(part.substr(dash + 1), last) || last < first) {
       return false;
     }
+    // A list longer than any publication is a typing slip, not pages to
+    // expand one by one.
+    if (static_cast<std::size_t>(last - first) >= MAX_PAGE_LIST - pages.size()) return false;
     for (std::int64_t page = first; page <= last; ++page)
       pages.push_back(page);
     start = comma + 1;
