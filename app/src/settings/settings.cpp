@@ -18,7 +18,7 @@ using model::Value;
 
 using Check = std::function<bool(const Value&)>;
 
-struct SettingSpec {
+struct SettingRule {
   std::string_view key;
   Value fallback;
   Check valid;
@@ -67,8 +67,8 @@ bool isPositionOrNull(const Value& value) {
          std::isfinite(value["x"].asNumber()) && std::isfinite(value["y"].asNumber());
 }
 
-const std::vector<SettingSpec>& specs() {
-  static const std::vector<SettingSpec> list = {
+const std::vector<SettingRule>& rules() {
+  static const std::vector<SettingRule> list = {
       {"theme", "system", isTheme},
       {"units", "auto", isUnitsChoice},
       {"uiLanguage", std::string(ENGLISH_LANGUAGE), isInterfaceLanguage},
@@ -89,9 +89,9 @@ const std::vector<SettingSpec>& specs() {
   return list;
 }
 
-const SettingSpec* specOf(std::string_view key) {
-  for (const SettingSpec& spec : specs())
-    if (spec.key == key) return &spec;
+const SettingRule* ruleOf(std::string_view key) {
+  for (const SettingRule& rule : rules())
+    if (rule.key == key) return &rule;
   return nullptr;
 }
 
@@ -99,20 +99,20 @@ const SettingSpec* specOf(std::string_view key) {
 
 Value defaultSettings() {
   model::ObjectBuilder record;
-  for (const SettingSpec& spec : specs())
-    record.set(spec.key, spec.fallback);
+  for (const SettingRule& rule : rules())
+    record.set(rule.key, rule.fallback);
   return std::move(record).build();
 }
 
 bool isValidSetting(std::string_view key, const Value& value) {
-  const SettingSpec* spec = specOf(key);
-  return spec && spec->valid(value);
+  const SettingRule* rule = ruleOf(key);
+  return rule && rule->valid(value);
 }
 
 Value mergeSettings(const Value& current, const Value& partial) {
   model::ObjectBuilder merged(current);
   for (const model::Member& member : partial.members())
-    if (!specOf(member.key) || isValidSetting(member.key, member.value))
+    if (!ruleOf(member.key) || isValidSetting(member.key, member.value))
       merged.set(member.key, member.value);
   return std::move(merged).build();
 }

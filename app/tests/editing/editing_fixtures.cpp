@@ -21,16 +21,16 @@ std::vector<std::string> split(const std::string& text, char separator) {
   return parts;
 }
 
-Value frameRecord(const FrameSpec& spec, const std::string& storyId) {
+Value frameRecord(const FramePlacement& placed, const std::string& storyId) {
   return model::parseJson(R"({"type":"text","rotation":0,"columns":{"count":1,"gutter":12},
     "insets":{"top":4,"right":4,"bottom":4,"left":4},"verticalAlign":"top",
     "fill":{"type":"none"},"autoFit":"none","name":""})")
-      .with("id", spec.id)
+      .with("id", placed.id)
       .with("storyId", storyId)
-      .with("x", spec.x)
-      .with("y", spec.y)
-      .with("width", spec.width)
-      .with("height", spec.height);
+      .with("x", placed.x)
+      .with("y", placed.y)
+      .with("width", placed.width)
+      .with("height", placed.height);
 }
 
 Value addToPage(Value doc, std::size_t page, const Value& item) {
@@ -77,9 +77,9 @@ Value publication(const Fixture& fixture) {
   Value doc = model::createDocument(options);
   Value story = storyFromText("story_a", fixture.text);
   std::vector<Value> frameIds;
-  for (const FrameSpec& spec : fixture.frames) {
-    doc = addToPage(doc, spec.page, frameRecord(spec, "story_a"));
-    frameIds.push_back(Value(spec.id));
+  for (const FramePlacement& placed : fixture.frames) {
+    doc = addToPage(doc, placed.page, frameRecord(placed, "story_a"));
+    frameIds.push_back(Value(placed.id));
   }
   story = story.with("frameIds", Value::array(frameIds));
   return doc.with("stories", doc["stories"].with("story_a", story));

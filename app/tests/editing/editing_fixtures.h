@@ -20,7 +20,7 @@ const typeset::HbFontRegistry& testFonts();
 // The story "story_a" with its paragraphs and runs as described above.
 Value storyFromText(const std::string& id, const std::string& text);
 
-struct FrameSpec {
+struct FramePlacement {
   std::string id;
   double x = 36;
   double y = 36;
@@ -30,8 +30,8 @@ struct FrameSpec {
 };
 
 struct Fixture {
-  std::string text;                              // of story "story_a"
-  std::vector<FrameSpec> frames = {{"text_a"}};  // its chain, in order
+  std::string text;                                   // of story "story_a"
+  std::vector<FramePlacement> frames = {{"text_a"}};  // its chain, in order
   int pages = 1;
   bool facing = false;
 };

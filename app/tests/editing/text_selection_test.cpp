@@ -10,7 +10,7 @@ namespace brisle::editor {
 namespace {
 
 using testing::Fixture;
-using testing::FrameSpec;
+using testing::FramePlacement;
 using testing::Layout;
 using testing::makeEditor;
 using testing::publication;
