@@ -19,6 +19,7 @@
 #include "brisle/render/overlays.h"
 #include "brisle/render/paint_caches.h"
 #include "core_context.h"
+#include "import_transfer.h"
 
 namespace brisle::web {
 
@@ -26,10 +27,6 @@ namespace {
 
 using emscripten::val;
 using model::Value;
-
-val float64Array(const std::vector<double>& numbers) {
-  return val(emscripten::typed_memory_view(numbers.size(), numbers.data())).call<val>("slice");
-}
 
 canvas::EventKind eventKind(const std::string& name) {
   using canvas::EventKind;
@@ -136,7 +133,7 @@ class CanvasView {
     val out = val::object();
     out.set("width", std::max(1.0, std::round(vp.width * dpr)));
     out.set("height", std::max(1.0, std::round(vp.height * dpr)));
-    out.set("commands", float64Array(surface.commands()));
+    out.set("commands", toFloat64Array(surface.commands()));
     val pictures = val::array();
     const auto& filed = pictures_.pictures();
     for (; picturesSent_ < filed.size(); ++picturesSent_) {
@@ -144,9 +141,7 @@ class CanvasView {
       picture.set("number", static_cast<double>(picturesSent_));
       picture.set("mime", filed[picturesSent_].mime);
       const auto& bytes = filed[picturesSent_].bytes;
-      picture.set(
-          "bytes",
-          val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice"));
+      picture.set("bytes", toUint8Array(bytes));
       pictures.call<void>("push", picture);
       pictures_.release(static_cast<std::uint32_t>(picturesSent_));
     }
@@ -160,7 +155,7 @@ class CanvasView {
     val out = val::object();
     if (!ready()) return out;
     controller_->drawOverlay(overlay_);
-    out.set("commands", float64Array(overlay_.commands()));
+    out.set("commands", toFloat64Array(overlay_.commands()));
     val strings = val::array();
     for (const std::string& s : overlay_.strings())
       strings.call<void>("push", s);

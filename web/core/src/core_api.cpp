@@ -46,10 +46,6 @@ namespace {
 using emscripten::val;
 using model::Value;
 
-val toFloat64Array(const std::vector<double>& numbers) {
-  return val(emscripten::typed_memory_view(numbers.size(), numbers.data())).call<val>("slice");
-}
-
 int pixels(double points, double scale) {
   double rounded = std::round(points * scale);
   return rounded >= 1 && std::isfinite(rounded) ? static_cast<int>(rounded) : 1;

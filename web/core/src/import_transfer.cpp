@@ -40,6 +40,10 @@ val toUint8Array(std::span<const std::uint8_t> bytes) {
   return val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
 }
 
+val toFloat64Array(std::span<const double> numbers) {
+  return val(emscripten::typed_memory_view(numbers.size(), numbers.data())).call<val>("slice");
+}
+
 val resultToTransfer(const import::DocumentImportResult& result) {
   val out = val::object();
   out.set("doc", model::toJson(result.doc));

@@ -16,6 +16,8 @@ namespace brisle::web {
 std::vector<std::uint8_t> bytesOf(const emscripten::val& array);
 // A copy outside the module's memory, which may move when it grows.
 emscripten::val toUint8Array(std::span<const std::uint8_t> bytes);
+// The same for drawing commands.
+emscripten::val toFloat64Array(std::span<const double> numbers);
 
 // {doc, assets: {id: Uint8Array}, report, inlineObjects}
 emscripten::val resultToTransfer(const import::DocumentImportResult& result);

@@ -24,6 +24,7 @@
 #include "brisle/render/paint_caches.h"
 #include "brisle/render/painter.h"
 #include "core_context.h"
+#include "import_transfer.h"
 
 namespace brisle::web {
 
@@ -70,9 +71,7 @@ val templateThumbnail(const std::string& id, const std::string& locale, double m
   val out = val::object();
   out.set("width", std::max(1.0, std::round(width * scale)));
   out.set("height", std::max(1.0, std::round(height * scale)));
-  const std::vector<double>& commands = surface.commands();
-  out.set("commands",
-          val(emscripten::typed_memory_view(commands.size(), commands.data())).call<val>("slice"));
+  out.set("commands", toFloat64Array(surface.commands()));
   out.set("pictures", val::array());
   return out;
 }
